@@ -1,0 +1,324 @@
+// The window against a loopback service: login page, login, favourites, views, countdowns and
+// a refresh, driven through the widgets as a user drives them.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "app/system_platform.h"
+#include "board/columns.h"
+#include "support/feed_builder.h"
+#include "support/loopback_server.h"
+#include "ui/card_view.h"
+#include "ui/image_lists.h"
+#include "ui/main_window.h"
+
+using namespace zelko;
+using namespace zelko::ui;
+using zelko::testing::Element;
+
+namespace {
+
+constexpr int kMatches = 30;
+
+std::string Status(int i) {
+  static const char* kStatus[] = {"SOON", "LIVE", "SOON", "FINISH", "CANCEL"};
+  return kStatus[i % 5];
+}
+
+std::string TodayReply() {
+  std::vector<Element> records;
+  for (int i = 0; i < kMatches; ++i) {
+    Element radar;
+    radar.Add("fsum", std::to_string(10000 + 100 * i))
+        .Add("f1", "40")
+        .Add("fx", "30")
+        .Add("f2", "30")
+        .Add("fk1", "2.10")
+        .Add("fkx", "3.20")
+        .Add("fk2", "3.60")
+        .Add("last", "12:00");
+    Element r;
+    r.Add("status", Status(i))
+        .Add("id", "m" + std::to_string(i))
+        .Add("day", "1")
+        .Add("liga", i % 2 ? "England. Premier League" : "Spain. Primera")
+        .Add("my", "my" + std::to_string(i))
+        .Add("date", "01.06.2025")
+        .Add("vr", std::to_string(10 + i % 12) + ":00")
+        .Add("home", "Home " + std::to_string(i))
+        .Add("away", "Away " + std::to_string(i))
+        .Add("s1", "5000>>6000>>2.10>>")
+        .Add("sx", "5000>>3000>>3.20>>")
+        .Add("s2", "5000>>2000>>3.60>>")
+        .Add("score", Status(i) == "SOON" ? "" : "1:0")
+        .Nested("radar", radar);
+    records.push_back(r);
+  }
+  return zelko::testing::Reply(records);
+}
+
+std::string LiveReply() {
+  std::vector<Element> records;
+  for (int i = 0; i < kMatches; ++i) {
+    if (Status(i) != "LIVE") continue;
+    Element r;
+    r.Add("id", "m" + std::to_string(i))
+        .Add("liga", "England. Premier League")
+        .Add("vr", "10:00")
+        .Add("time", "35")
+        .Add("home", "Home " + std::to_string(i))
+        .Add("away", "Away " + std::to_string(i))
+        .Add("score", "1:0")
+        .Add("tv", "-");
+    records.push_back(r);
+  }
+  return zelko::testing::Reply(records);
+}
+
+// The system platform with the window's dialogs recorded instead of shown.
+class WindowTestPlatform final : public SystemPlatform {
+ public:
+  explicit WindowTestPlatform(const std::filesystem::path& dir) : SystemPlatform(Limits(), dir) {}
+  static RequestLimits Limits() {
+    RequestLimits l;
+    l.connectTimeout = std::chrono::milliseconds(2000);
+    l.stallTimeout = std::chrono::milliseconds(5000);
+    return l;
+  }
+  void OpenWithShell(const std::string& target) override { opened.push_back(target); }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ReportError(const std::string& text) override { errors.push_back(text); }
+  void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
+  void CloseMainWindow() override { closed = true; }
+
+  std::vector<std::string> opened, messages, errors;
+  bool closed = false;
+};
+
+// One window on its own loopback service, in the test's working directory.
+struct Harness {
+  zelko::test::LoopbackServer server;
+  std::unique_ptr<WindowTestPlatform> platform;
+  std::unique_ptr<MainForm> form;
+  std::unique_ptr<MainWindow> window;
+
+  explicit Harness(const ImageLists& images) {
+    server.http().Get("/refresh/zelko2.4.txt", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("2.4", "text/plain");
+    });
+    server.http().Get("/login/zelko.php", [](const httplib::Request& req, httplib::Response& res) {
+      const std::string menu = req.get_param_value("menu");
+      if (menu == "today") {
+        res.set_content(TodayReply(), "text/plain");
+      } else if (menu == "live") {
+        res.set_content(LiveReply(), "text/plain");
+      } else {
+        const bool ok =
+            req.get_param_value("login") == "demo" && req.get_param_value("pass") == "demo";
+        res.set_content(ok ? "Welcome" : "Login Fail", "text/plain");
+      }
+    });
+    server.Start();
+    platform = std::make_unique<WindowTestPlatform>(std::filesystem::current_path());
+    form = std::make_unique<MainForm>(*platform, server.HostPort());
+    window = std::make_unique<MainWindow>(*form, *platform, images);
+  }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    T* widget = window->findChild<T*>(QLatin1String(name));
+    if (!widget) qFatal("no widget %s", name);
+    return widget;
+  }
+
+  bool ShowAndLogin(const char* password = "demo") {
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) return false;
+    Find<QLineEdit>("loginedit")->setText(QStringLiteral("demo"));
+    Find<QLineEdit>("passedit")->setText(QString::fromLatin1(password));
+    QTest::mouseClick(Find<QAbstractButton>("spSkinXFormButton7"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return true;
+  }
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    QVERIFY(QDir::setCurrent(dir_.path()));
+    images_ = std::make_unique<ImageLists>();
+  }
+  void cleanup() { QFile::remove(QStringLiteral("log.log")); }
+
+  void opensOnTheLoginPageWithTheSavedCredentials() {
+    {
+      std::ofstream out("log.log", std::ios::binary);
+      out << "demo\r\nsecret\r\n";
+    }
+    Harness h(*images_);
+    QTabWidget* page = h.window->Pages();
+    QCOMPARE(h.window->windowTitle(), QStringLiteral("ZELKO"));
+    QCOMPARE(h.window->size(), QSize(1026, 706));
+    QCOMPARE(h.window->minimumSize(), h.window->maximumSize());
+    QCOMPARE(page->objectName(), QStringLiteral("Page"));
+    QCOMPARE(page->count(), 3);
+    QCOMPARE(page->tabText(0), QStringLiteral("ABOUT"));
+    QVERIFY(page->isTabVisible(0));
+    QVERIFY(!page->isTabVisible(1));
+    QVERIFY(!page->isTabVisible(2));
+    QCOMPARE(page->currentIndex(), 0);
+    QCOMPARE(h.Find<QLineEdit>("loginedit")->text(), QStringLiteral("demo"));
+    QCOMPARE(h.Find<QLineEdit>("passedit")->text(), QStringLiteral("secret"));
+    QCOMPARE(h.Find<QLineEdit>("passedit")->echoMode(), QLineEdit::Password);
+    QVERIFY(h.Find<QCheckBox>("zap")->isChecked());
+    QCOMPARE(h.Find<QCheckBox>("zap")->text(), QStringLiteral("Запомнить"));
+    QCOMPARE(h.Find<QAbstractButton>("spSkinXFormButton7")->text(), QStringLiteral("LOGIN"));
+    QCOMPARE(h.Find<QLabel>("Label4")->text(), QStringLiteral("Version: 2.4"));
+    QVERIFY(h.server.Requests().empty());
+    QVERIFY(!h.Find<QTimer>("Timer1")->isActive());
+  }
+
+  void aWrongPasswordStaysOnTheLoginPage() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin("wrong"));
+    QCOMPARE(h.platform->messages, std::vector<std::string>{"Autorization Failed!"});
+    QCOMPARE(h.window->Pages()->currentIndex(), 0);
+    QVERIFY(!h.window->Pages()->isTabVisible(1));
+  }
+
+  void aLoginShowsTheBoard() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    QVERIFY(h.platform->messages.empty());
+    QVERIFY(h.platform->errors.empty());
+    QTabWidget* page = h.window->Pages();
+    QVERIFY(!page->isTabVisible(0));
+    QVERIFY(page->isTabVisible(1));
+    QVERIFY(!page->isTabVisible(2));
+    QCOMPARE(page->currentIndex(), 1);
+    QTabWidget* page2 = h.window->InnerPages();
+    QCOMPARE(page2->tabText(0), QStringLiteral("Work"));
+    QVERIFY(!page2->isTabVisible(1));
+    QCOMPARE(page2->currentIndex(), 0);
+    QVERIFY(h.window->maximumWidth() > MainWindow::kClientWidth);  // resizable now
+    // Every status box ticked: the whole day is on the work board.
+    QCOMPARE(h.form->RX2().RowCount(), kMatches);
+    QCOMPARE(h.window->WorkBoard()->model()->rowCount(), kMatches);
+    QCOMPARE(h.Find<QLabel>("count")->text(), QStringLiteral("Count: %1").arg(kMatches));
+    QVERIFY(h.Find<QTimer>("Timer1")->isActive());
+    QVERIFY(h.Find<QTimer>("Timer2")->isActive());
+
+    // A status box rebuilds the board.
+    QTest::mouseClick(h.Find<QCheckBox>("checker2"), Qt::LeftButton);
+    QVERIFY(!h.Find<QCheckBox>("checker2")->isChecked());
+    QCOMPARE(h.form->RX2().RowCount(), kMatches - 12);
+    QCOMPARE(h.Find<QLabel>("count")->text(), QStringLiteral("Count: %1").arg(kMatches - 12));
+  }
+
+  void aClickOnACardsBoxAddsAFavourite() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    CardView* board = h.window->WorkBoard();
+    QTest::mouseClick(board->viewport(), Qt::LeftButton, {}, board->CellRect(col::RCh, 0).center());
+    QTabWidget* page2 = h.window->InnerPages();
+    QVERIFY(page2->isTabVisible(1));
+    QCOMPARE(page2->tabText(1), QStringLiteral("Favorite (1)"));
+    QCOMPARE(h.form->RX3().RowCount(), 1);
+    QVERIFY(h.form->RX2().CellChecked(col::RCh, 0));
+    QCOMPARE(h.window->Favourites()->model()->rowCount(), 1);
+
+    // The red cross on the favourites page drops it again.
+    page2->setCurrentIndex(1);
+    CardView* favourites = h.window->Favourites();
+    QVERIFY(QTest::qWaitForWindowExposed(favourites));
+    QTest::mouseClick(favourites->viewport(), Qt::LeftButton, {},
+                      favourites->CellRect(col::RCh, 0).center());
+    QCOMPARE(h.form->RX3().RowCount(), 0);
+    QVERIFY(!page2->isTabVisible(1));
+    QCOMPARE(page2->currentIndex(), 0);
+    QVERIFY(!h.form->RX2().CellChecked(col::RCh, 0));
+  }
+
+  void theViewButtonsSwitchTheCardBlocks() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    const auto& drawn = h.window->WorkBoard()->DrawnColumns();
+    auto drawnHas = [&drawn](int c) {
+      return std::find(drawn.begin(), drawn.end(), c) != drawn.end();
+    };
+    QVERIFY(drawnHas(col::R_1));
+    QVERIFY(!drawnHas(col::s00));
+    QTest::mouseClick(h.Find<QRadioButton>("checker6"), Qt::LeftButton);
+    QVERIFY(h.Find<QRadioButton>("checker6")->isChecked());
+    QVERIFY(!drawnHas(col::R_1));
+    QVERIFY(!drawnHas(col::m1x2));
+    QVERIFY(drawnHas(col::s00));
+    QVERIFY(drawnHas(col::score00));
+    QTest::mouseClick(h.Find<QRadioButton>("checker5"), Qt::LeftButton);
+    QVERIFY(h.Find<QRadioButton>("checker5")->isChecked());
+    QVERIFY(drawnHas(col::R_1));
+    QVERIFY(drawnHas(col::update));
+    QVERIFY(!drawnHas(col::s00));
+    QVERIFY(!drawnHas(col::hscore));
+  }
+
+  void theCountdownLabelsShowAfterOneTick() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    QLabel* live = h.Find<QLabel>("livetime");
+    QLabel* money = h.Find<QLabel>("livetime2");
+    QTRY_COMPARE_WITH_TIMEOUT(live->text(), QStringLiteral("LIVE Refresh from 59 sec."), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(money->text(), QStringLiteral("Refresh Money 299 sec."), 3000);
+    // A click on the label pauses the live countdown only.
+    QTest::mouseClick(live, Qt::LeftButton);
+    QVERIFY(!h.Find<QTimer>("Timer1")->isActive());
+    QVERIFY(h.Find<QTimer>("Timer2")->isActive());
+    const QString paused = live->text();
+    QTest::qWait(1300);
+    QCOMPARE(live->text(), paused);
+  }
+
+  void aRefreshKeepsTheScrollPosition() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    CardView* board = h.window->WorkBoard();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = board->verticalScrollBar();
+    QVERIFY(bar->maximum() > 5 * kSlideSize);
+    bar->setValue(5 * kSlideSize + 17);
+    const int topRow = board->indexAt(QPoint(10, 10)).row();
+    QCOMPARE(topRow, 5);
+    QTest::mouseClick(h.Find<QAbstractButton>("ar"), Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(h.form->RX2().RowCount(), kMatches);
+    QCOMPARE(bar->value(), 5 * kSlideSize + 17);
+    QCOMPARE(board->indexAt(QPoint(10, 10)).row(), topRow);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<ImageLists> images_;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
