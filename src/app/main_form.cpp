@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -44,6 +45,30 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
   }
   if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
   return lines;
+}
+
+// "log.log" is read no further than this: the two lines of any login a person types fit in it
+// many times over, and a huge file (or one that never ends) costs no more than this.
+inline constexpr std::size_t kCredentialsLimit = 4096;
+
+inline constexpr const char* kCannotRememberMessage =
+    "The login and password cannot be remembered exactly as typed (a line break, a character "
+    "outside Windows-1251 or too long a text). Untick \"Запомнить\" or change them.";
+
+// The bytes of "log.log" for these credentials, or nothing when the file would not give them
+// back exactly as typed: a line break would split a line, a character outside Windows-1251
+// would come back as "?", and the reader stops at kCredentialsLimit.
+std::optional<std::string> CredentialsFileBytes(const std::string& login,
+                                                const std::string& password) {
+  std::string bytes;
+  for (const std::string* text : {&login, &password}) {
+    if (text->find_first_of("\r\n") != std::string::npos) return std::nullopt;
+    const std::string encoded = Utf8ToCp1251(*text);
+    if (Cp1251ToUtf8(encoded) != *text) return std::nullopt;
+    bytes += encoded + "\r\n";
+  }
+  if (bytes.size() > kCredentialsLimit) return std::nullopt;
+  return bytes;
 }
 
 // Resets a countdown and re-enables its timer when a tick ends with an error, so that the
@@ -111,9 +136,16 @@ void MainForm::FormCreate() {
 }
 
 void MainForm::LoadCredentials() {
-  const std::optional<std::string> bytes = platform_.ReadFile(kCredentialsFile);
+  // Anything but a regular file (a folder, a FIFO, a device) reads as no file at all.
+  std::optional<std::string> bytes = platform_.ReadFile(kCredentialsFile, kCredentialsLimit + 1);
   if (!bytes) return;
   zap_ = true;
+  if (bytes->size() > kCredentialsLimit) {
+    // Only lines ended within the bound count: one cut there is not what was saved.
+    bytes->resize(kCredentialsLimit);
+    const std::size_t end = bytes->find_last_of("\r\n");
+    bytes->resize(end == std::string::npos ? 0 : end + 1);
+  }
   // A file shorter than two lines fills what it has; the other box keeps its text.
   const std::vector<std::string> lines = SplitLines(*bytes);
   if (!lines.empty()) loginedit_ = Cp1251ToUtf8(lines[0]);
@@ -121,9 +153,13 @@ void MainForm::LoadCredentials() {
 }
 
 void MainForm::SaveCredentials() {
-  const std::string bytes =
-      Utf8ToCp1251(current_.login) + "\r\n" + Utf8ToCp1251(current_.password) + "\r\n";
-  if (!platform_.WriteFile(kCredentialsFile, bytes, /*ownerOnly=*/true)) {
+  const std::optional<std::string> bytes = CredentialsFileBytes(current_.login, current_.password);
+  if (!bytes) {
+    // A file that would read back differently is worse than none.
+    platform_.ReportError(kCannotRememberMessage);
+    return;
+  }
+  if (!platform_.WriteFile(kCredentialsFile, *bytes, /*ownerOnly=*/true)) {
     platform_.ReportError(std::string("Cannot write ") + kCredentialsFile);
   }
 }
@@ -163,6 +199,12 @@ void MainForm::spSkinXFormButton7Click() {
         return;
     }
 
+    // Refused before anything is sent or written: the login would otherwise be remembered as
+    // something else than what was typed.
+    if (zap_ && !CredentialsFileBytes(loginedit_, passedit_)) {
+      platform_.ShowMessage(kCannotRememberMessage);
+      return;
+    }
     current_.login = loginedit_;
     current_.password = passedit_;
     const ServiceReply reply = ServiceGet(*idHttp1_, FeedUrl(serviceHost_, current_));

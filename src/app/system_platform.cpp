@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -50,6 +50,30 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path,
+                                           std::size_t maxBytes) {
+  // Looked at before it is opened, so that a device or a FIFO is never opened at all (opening
+  // some devices acts on them)...
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  // ... and again through the descriptor, since the name may have been replaced in between.
+  // Non-blocking, so that a FIFO put there meanwhile cannot hold the open for a writer.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) return std::nullopt;
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::string bytes;
+  std::array<char, 8192> chunk{};
+  while (bytes.size() < maxBytes) {
+    const ssize_t n =
+        ::read(file.get(), chunk.data(), std::min(chunk.size(), maxBytes - bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    bytes.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
 SystemPlatform::SystemPlatform(RequestLimits limits, std::filesystem::path directory)
     : limits_(limits), directory_(std::move(directory)) {}
 
@@ -65,12 +89,8 @@ std::filesystem::path SystemPlatform::PathOf(const std::string& name) const {
   return directory_.empty() ? std::filesystem::path(name) : directory_ / name;
 }
 
-std::optional<std::string> SystemPlatform::ReadFile(const std::string& name) {
-  std::ifstream in(PathOf(name), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+std::optional<std::string> SystemPlatform::ReadFile(const std::string& name, std::size_t maxBytes) {
+  return ReadRegularFile(PathOf(name), maxBytes);
 }
 
 bool SystemPlatform::WriteFile(const std::string& name, const std::string& bytes, bool ownerOnly) {

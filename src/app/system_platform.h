@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,6 +10,11 @@
 #include "feed/http_client.h"
 
 namespace zelko {
+
+// At most the first `maxBytes` of the file at `path`, when it is a regular file (a symbolic link
+// to one counts); nothing for a missing file, a folder, a FIFO, a device, a file that cannot be
+// read or one that fails while being read. Never waits for a writer, never reads past the bound.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 // The parts of the platform every front end shares on a real machine: HTTP through libcurl,
 // the version probe, files in one directory (the current working directory unless told
@@ -22,7 +28,7 @@ class SystemPlatform : public Platform {
   std::unique_ptr<HttpClient> MakeClient(ClientProfile profile, std::string name) override;
   ProbeOutcome ProbeStatus(const std::string& url) override;
 
-  std::optional<std::string> ReadFile(const std::string& name) override;
+  std::optional<std::string> ReadFile(const std::string& name, std::size_t maxBytes) override;
   // Written to a temporary file beside the target and renamed over it, so that a reader never
   // sees half a file and a failed write leaves the old one in place. `ownerOnly` gives 0600;
   // otherwise the process's umask decides.

@@ -98,7 +98,22 @@ Json ClosedEvent() {
 }
 
 std::string JsonLine(const Json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string raw = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  // JSON allows U+2028 and U+2029 raw inside strings, but readers that split lines on them
+  // (JavaScript's among them) would cut the line in two. The dump is valid UTF-8 by now, so
+  // their three-byte forms can stand nowhere but inside a string.
+  std::string line;
+  line.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw.compare(i, 2, "\xE2\x80") == 0 && i + 2 < raw.size() &&
+        (raw[i + 2] == '\xA8' || raw[i + 2] == '\xA9')) {
+      line += raw[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+      i += 2;
+      continue;
+    }
+    line += raw[i];
+  }
+  return line;
 }
 
 }  // namespace zelko::cli

@@ -27,7 +27,8 @@ Json ErrorEvent(const std::string& text);
 Json ClosedEvent();
 
 // One line of output: compact, UTF-8 as it is, a broken byte sequence replaced rather than
-// aborting the dump.
+// aborting the dump; U+2028 and U+2029 written escaped, as \u2028 and \u2029, so that no
+// reader sees a line end inside a line.
 std::string JsonLine(const Json& value);
 
 }  // namespace zelko::cli

@@ -2,9 +2,15 @@
 // in the terminal.
 //
 //   zelko-cli [--service HOST[:PORT]] [--script FILE]       commands from FILE or stdin
-//   zelko-cli watch --login L --password P [--service ...]   the live schedule until Ctrl-C
+//   zelko-cli watch --login L [--password-file FILE] [--service ...]
+//                                                            the live schedule until Ctrl-C
+//   (the password: --password P, else --password-file FILE, else $ZELKO_PASSWORD, else asked
+//   for on the terminal without echo)
+
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include <chrono>
 #include <fstream>
@@ -17,6 +23,7 @@
 
 #include "app/main_form.h"
 #include "cli/cli_platform.h"
+#include "cli/password.h"
 #include "cli/script.h"
 #include "cli/watch.h"
 #include "feed/service_url.h"
@@ -82,9 +89,12 @@ int main(int argc, char** argv) {
   app.add_option("--script", scriptPath, "Read commands from FILE instead of standard input");
   CLI::App* watch = app.add_subcommand("watch", "Log in and follow the boards until Ctrl-C");
   std::string login;
-  std::string password;
+  zelko::cli::PasswordSources passwordSources;
   watch->add_option("--login", login, "Login")->required();
-  watch->add_option("--password", password, "Password")->required();
+  watch->add_option("--password", passwordSources.option,
+                    "Password (seen by every user in the process list: prefer the next ones)");
+  watch->add_option("--password-file", passwordSources.file,
+                    "Read the password from the first line of FILE");
   watch->fallthrough();
 
   try {
@@ -99,7 +109,25 @@ int main(int argc, char** argv) {
   const std::string host =
       zelko::ResolveServiceHost(service.empty() ? std::nullopt : std::optional(service));
   try {
-    if (watch->parsed()) return RunWatch(host, login, password);
+    if (watch->parsed()) {
+      if (const char* fromEnvironment = std::getenv("ZELKO_PASSWORD")) {
+        passwordSources.environment = fromEnvironment;
+      }
+      zelko::cli::PasswordChoice choice = zelko::cli::ChoosePassword(passwordSources);
+      if (!choice.error.empty()) {
+        std::cerr << "zelko-cli: " << choice.error << '\n';
+        return 2;
+      }
+      if (!choice.password) {
+        choice.password = zelko::cli::PromptPassword(STDIN_FILENO, std::cerr, "Password: ");
+      }
+      if (!choice.password) {
+        std::cerr << "zelko-cli: no password: give --password-file FILE, set ZELKO_PASSWORD or "
+                     "run on a terminal to be asked\n";
+        return 2;
+      }
+      return RunWatch(host, login, *choice.password);
+    }
     return RunScript(host, scriptPath);
   } catch (const std::exception& error) {
     std::cerr << "zelko-cli: " << error.what() << '\n';

@@ -1,5 +1,10 @@
 #include "cli/watch.h"
 
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <utility>
 
 #include "grid/columns.h"
@@ -11,40 +16,153 @@ WatchPlatform::WatchPlatform(std::ostream& out, RequestLimits limits,
     : SystemPlatform(limits, std::move(directory)), out_(out) {}
 
 void WatchPlatform::OpenWithShell(const std::string& target) {
-  out_ << "open: " << target << '\n' << std::flush;
+  out_ << "open: " << TerminalText(target) << '\n' << std::flush;
 }
 
 void WatchPlatform::ShowMessage(const std::string& text) {
-  out_ << "message: " << text << '\n' << std::flush;
+  out_ << "message: " << TerminalLines(text) << '\n' << std::flush;
 }
 
 void WatchPlatform::ReportError(const std::string& text) {
-  out_ << "error: " << text << '\n' << std::flush;
+  out_ << "error: " << TerminalLines(text) << '\n' << std::flush;
 }
 
 void WatchPlatform::CloseMainWindow() {
   out_ << "closed\n" << std::flush;
 }
 
-std::string Fit(const std::string& text, std::size_t width) {
-  std::string out;
-  std::size_t characters = 0;
-  for (const char c : text) {
-    const bool continuation = (static_cast<unsigned char>(c) & 0xC0u) == 0x80u;
-    if (!continuation) {
-      if (characters == width) break;
-      ++characters;
-    }
-    out.push_back(c);
+namespace {
+
+// One piece of terminal text that is never split: a visible escape, or a grapheme cluster (a
+// character with its combining marks), with the columns it takes.
+struct TerminalUnit {
+  std::string bytes;
+  std::size_t width = 0;
+};
+
+// Characters that steer a terminal or the direction of the text around them: the C0 and C1
+// controls and DEL (category Cc), the bidirectional formatting characters (Bidi_Control) and
+// the line and paragraph separators.
+bool IsSteering(utf8proc_int32_t code) {
+  return utf8proc_category(code) == UTF8PROC_CATEGORY_CC || code == 0x061C || code == 0x200E ||
+         code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+         (code >= 0x2066 && code <= 0x2069) || code == 0x2028 || code == 0x2029;
+}
+
+// "\xNN" for a byte, "\uNNNN" for a character from U+0080 on.
+std::string Escape(unsigned value, bool character) {
+  std::array<char, 16> buffer{};
+  if (character && value >= 0x80) {
+    std::snprintf(buffer.data(), buffer.size(), "\\u%04X", value);
+  } else {
+    std::snprintf(buffer.data(), buffer.size(), "\\x%02X", value);
   }
-  out.append(width - characters, ' ');
+  return buffer.data();
+}
+
+// Calls `take` with each unit of `text`, in order; stops when `take` returns false.
+template <typename Take>
+void ForEachTerminalUnit(std::string_view text, Take&& take) {
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  const auto size = static_cast<utf8proc_ssize_t>(text.size());
+  TerminalUnit cluster;
+  utf8proc_int32_t previous = -1;
+  utf8proc_int32_t state = 0;
+  // Ends the cluster being gathered; false when `take` wants no more.
+  const auto flush = [&] {
+    if (cluster.bytes.empty()) return true;
+    const bool more = take(cluster);
+    cluster = {};
+    previous = -1;
+    state = 0;
+    return more;
+  };
+  utf8proc_ssize_t at = 0;
+  while (at < size) {
+    utf8proc_int32_t code = -1;
+    const utf8proc_ssize_t length = utf8proc_iterate(bytes + at, size - at, &code);
+    if (length <= 0 || IsSteering(code)) {
+      if (!flush()) return;
+      TerminalUnit escape;
+      if (length <= 0) {
+        escape.bytes = Escape(bytes[at], false);  // a byte that is not UTF-8
+        ++at;
+      } else {
+        escape.bytes = Escape(static_cast<unsigned>(code), true);
+        at += length;
+      }
+      escape.width = escape.bytes.size();
+      if (!take(escape)) return;
+      continue;
+    }
+    if (previous >= 0 && utf8proc_grapheme_break_stateful(previous, code, &state)) {
+      if (!flush()) return;
+    }
+    cluster.bytes.append(
+        text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length)));
+    cluster.width += static_cast<std::size_t>(std::max(utf8proc_charwidth(code), 0));
+    previous = code;
+    at += length;
+  }
+  flush();
+}
+
+}  // namespace
+
+std::string TerminalText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  ForEachTerminalUnit(text, [&out](const TerminalUnit& unit) {
+    out += unit.bytes;
+    return true;
+  });
+  return out;
+}
+
+std::size_t DisplayWidth(std::string_view text) {
+  std::size_t width = 0;
+  ForEachTerminalUnit(text, [&width](const TerminalUnit& unit) {
+    width += unit.width;
+    return true;
+  });
+  return width;
+}
+
+std::string Fit(std::string_view text, std::size_t width) {
+  std::string out;
+  std::size_t used = 0;
+  ForEachTerminalUnit(text, [&](const TerminalUnit& unit) {
+    if (used + unit.width > width) return false;
+    out += unit.bytes;
+    used += unit.width;
+    return true;
+  });
+  out.append(width - used, ' ');
+  return out;
+}
+
+std::string TerminalLines(std::string_view text) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+    out += TerminalText(text.substr(start, i - start));
+    if (i == text.size()) break;
+    out += '\n';
+    // CR LF and LF CR are one line break each.
+    if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') &&
+        text[i + 1] != text[i]) {
+      ++i;
+    }
+    start = i + 1;
+  }
   return out;
 }
 
 namespace {
 
-// One column of the board: the text cut or padded to `width` characters, then a space, so that
-// a text filling its column never runs into the next.
+// One column of the board: the text made harmless, cut or padded to `width` columns, then a
+// space, so that a text filling its column never runs into the next.
 std::string Cell(const std::string& text, std::size_t width) {
   return Fit(text, width) + ' ';
 }
@@ -74,23 +192,24 @@ std::string BoardLine(const GridTable& rx2, int row) {
          Cell(rx2.CellText(col::R_Score, row), kScore) +
          Cell(rx2.CellText(col::R_Min, row), kMinute) + Market(rx2, row, col::R_1, col::R_1S) +
          Market(rx2, row, col::R_X, col::R_XS) + Market(rx2, row, col::R_2, col::R_2S) +
-         Cell(rx2.CellText(col::Bet, row), kVerdict) + rx2.CellText(col::Bet2, row);
+         Cell(rx2.CellText(col::Bet, row), kVerdict) + TerminalText(rx2.CellText(col::Bet2, row));
 }
 
 std::string StrangeBetLine(const GridTable& sbx, int row) {
-  return "StrangeBet " + sbx.CellText(col::sbx::TimeBet, row) + "  " +
-         sbx.CellText(col::sbx::Home, row) + " - " + sbx.CellText(col::sbx::Away, row) + "  " +
-         sbx.CellText(col::sbx::Bet, row) + " @ " + sbx.CellText(col::sbx::Odd, row) + "  money " +
-         sbx.CellText(col::sbx::Sum, row) + "  " + sbx.CellText(col::sbx::Status, row) + " " +
-         sbx.CellText(col::sbx::Score, row);
+  return TerminalText(
+      "StrangeBet " + sbx.CellText(col::sbx::TimeBet, row) + "  " +
+      sbx.CellText(col::sbx::Home, row) + " - " + sbx.CellText(col::sbx::Away, row) + "  " +
+      sbx.CellText(col::sbx::Bet, row) + " @ " + sbx.CellText(col::sbx::Odd, row) + "  money " +
+      sbx.CellText(col::sbx::Sum, row) + "  " + sbx.CellText(col::sbx::Status, row) + " " +
+      sbx.CellText(col::sbx::Score, row));
 }
 
 std::string GoalLine(const GridTable& liveStatGrid, int row) {
-  return "Goal " + liveStatGrid.CellText(col::stat::Min, row) + "  " +
-         liveStatGrid.CellText(col::stat::Home, row) + " - " +
-         liveStatGrid.CellText(col::stat::Away, row) + "  " +
-         liveStatGrid.CellText(col::stat::Score, row) + "  " +
-         liveStatGrid.CellText(col::stat::Event, row);
+  return TerminalText("Goal " + liveStatGrid.CellText(col::stat::Min, row) + "  " +
+                      liveStatGrid.CellText(col::stat::Home, row) + " - " +
+                      liveStatGrid.CellText(col::stat::Away, row) + "  " +
+                      liveStatGrid.CellText(col::stat::Score, row) + "  " +
+                      liveStatGrid.CellText(col::stat::Event, row));
 }
 
 WatchSession::WatchSession(MainForm& form, std::ostream& out) : form_(form), out_(out) {}
@@ -99,7 +218,9 @@ bool WatchSession::Start(const std::string& login, const std::string& password) 
   form_.FormCreate();
   form_.SetLoginText(login);
   form_.SetPasswordText(password);
-  out_ << "Logging in to " << form_.ServiceHost() << " as " << login << '\n' << std::flush;
+  out_ << "Logging in to " << TerminalText(form_.ServiceHost()) << " as " << TerminalText(login)
+       << '\n'
+       << std::flush;
   form_.spSkinXFormButton7Click();
   if (form_.Closed() || !form_.Timer1().enabled) {
     out_ << "Not logged in.\n" << std::flush;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "app/main_form.h"
 #include "app/system_platform.h"
@@ -54,7 +56,20 @@ std::string BoardHeader();
 std::string BoardLine(const GridTable& rx2, int row);
 std::string StrangeBetLine(const GridTable& sbx, int row);
 std::string GoalLine(const GridTable& liveStatGrid, int row);
-// Pads or cuts `text` to `width` characters (UTF-8 code points, not bytes).
-std::string Fit(const std::string& text, std::size_t width);
+// Text from the service as a terminal may show it: every character that would steer the
+// terminal or the direction of the text (C0 and C1 controls, ESC, DEL, the bidirectional
+// overrides, embeddings, isolates and marks, the line and paragraph separators) and every byte
+// that is not UTF-8 is shown as a visible escape instead: "\xNN" for a byte below 0x80 or one
+// that is not UTF-8, "\uNNNN" for a character from U+0080 on. Everything else is unchanged.
+std::string TerminalText(std::string_view text);
+// A message for the terminal: its line breaks (CR LF, LF CR, LF or CR) kept as line breaks,
+// each line made harmless as by TerminalText.
+std::string TerminalLines(std::string_view text);
+// The columns TerminalText(text) takes on a terminal: East Asian wide characters two,
+// combining marks none.
+std::size_t DisplayWidth(std::string_view text);
+// TerminalText(text) padded or cut to `width` columns. A cut falls between characters with
+// their combining marks and between escapes, never inside one; what does not fit is padded.
+std::string Fit(std::string_view text, std::size_t width);
 
 }  // namespace zelko::cli

@@ -43,7 +43,8 @@ std::string EscapeHtml(std::string_view text) {
 std::vector<std::string> BuildReportLines(const GridTable& rx3) {
   std::vector<std::string> lines;
   lines.reserve(16 + 17 * static_cast<std::size_t>(rx3.RowCount()));
-  lines.emplace_back("<title>Report Zelko</title><table border=1>");
+  // Declares its encoding, so that a browser on a UTF-8 desktop shows the Cyrillic names right.
+  lines.emplace_back("<meta charset=windows-1251><title>Report Zelko</title><table border=1>");
   lines.emplace_back("<tr>");
   for (const char* caption : kReportCaptions) {
     lines.push_back(std::string("<td align=center bgcolor=#333333><font color=#ffff00><b>") +

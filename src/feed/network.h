@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,8 +29,11 @@ class Files {
  public:
   virtual ~Files() = default;
 
-  // The file's raw bytes; nothing when it cannot be read.
-  virtual std::optional<std::string> ReadFile(const std::string& name) = 0;
+  // Files in the current working directory, as raw bytes: at most the first `maxBytes` of a
+  // regular file (a symbolic link to one counts). Nothing for a missing file and for anything
+  // that is not a regular file (a folder, a FIFO, a device) or cannot be read; never waits for
+  // a writer.
+  virtual std::optional<std::string> ReadFile(const std::string& name, std::size_t maxBytes) = 0;
   // Replaces the file; `ownerOnly` gives it permissions 0600. False when it cannot be written.
   virtual bool WriteFile(const std::string& name, const std::string& bytes, bool ownerOnly) = 0;
   virtual void RemoveFile(const std::string& name) = 0;

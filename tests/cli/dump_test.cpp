@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "grid/columns.h"
 #include "support/fake_platform.h"
 
@@ -68,6 +71,40 @@ TEST(EventJsonTest, EventsHaveTheirShapes) {
 
 TEST(EventJsonTest, BrokenUtf8DoesNotStopTheOutput) {
   EXPECT_NO_THROW(JsonLine(MessageEvent("\xC8\xE2")));
+}
+
+// Readers that split lines on U+2028 and U+2029 (JavaScript's, some editors') must see one line.
+TEST(JsonLineTest, LineAndParagraphSeparatorsAreWrittenEscaped) {
+  struct Case {
+    std::string text;
+    std::string written;  // as it stands between the quotes
+  };
+  const std::vector<Case> cases = {
+      {"a\u2028b", "a\\u2028b"},
+      {"\u2029", "\\u2029"},
+      {"\u2028\u2029\u2028", "\\u2028\\u2029\\u2028"},
+      {"Зенит\u2029Спартак", "Зенит\\u2029Спартак"},
+      // Their neighbours in the same block stay as they are.
+      {"\u2027\u202A\u2026", "\u2027\u202A\u2026"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = JsonLine(MessageEvent(c.text));
+    EXPECT_EQ(line, R"({"event":"message","text":")" + c.written + R"("})") << c.written;
+    EXPECT_EQ(Json::parse(line)["text"], c.text) << c.written;
+  }
+}
+
+TEST(JsonLineTest, GridCellsWithSeparatorsStayOnOneLine) {
+  GridTable sbx("SBX", SbxColumns());
+  const int row = sbx.AddRow();
+  sbx.SetCellText(col::sbx::Home, row, "Home\u2028Team");
+  sbx.SetCellHint(col::sbx::Home, row, "hint\u2029");
+  const std::string line = JsonLine(GridJson(sbx));
+  EXPECT_EQ(line.find("\u2028"), std::string::npos);
+  EXPECT_EQ(line.find("\u2029"), std::string::npos);
+  EXPECT_NE(line.find(R"("text":"Home\u2028Team")"), std::string::npos);
+  EXPECT_NE(line.find(R"("hint":"hint\u2029")"), std::string::npos);
+  EXPECT_EQ(Json::parse(line)["cells"][0][col::sbx::Home]["text"], "Home\u2028Team");
 }
 
 }  // namespace

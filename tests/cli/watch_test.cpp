@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "grid/columns.h"
 #include "support/fake_platform.h"
@@ -18,6 +21,168 @@ TEST(FitTest, PadsAndCutsByCharactersNotBytes) {
   EXPECT_EQ(Fit("Зенит", 7), "Зенит  ");
   EXPECT_EQ(Fit("Зенит", 2), "Зе");
   EXPECT_EQ(Fit("", 0), "");
+}
+
+// No byte or character that would steer a terminal survives: C0, DEL, C1, the bidirectional
+// controls, the separators; and what is left is valid UTF-8.
+void ExpectHarmless(const std::string& shown) {
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(shown[i]);
+    ASSERT_TRUE(byte >= 0x20 && byte != 0x7F) << "byte " << int(byte) << " in " << shown;
+    if (byte < 0x80) continue;
+    std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    ASSERT_TRUE(byte >= 0xC2 && byte <= 0xF4 && i + length <= shown.size()) << shown;
+    unsigned code = byte & (0xFFu >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(shown[i + k]);
+      ASSERT_EQ(next & 0xC0u, 0x80u) << shown;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    EXPECT_FALSE(code >= 0x80 && code <= 0x9F) << shown;
+    EXPECT_FALSE(code == 0x061C || code == 0x200E || code == 0x200F) << shown;
+    EXPECT_FALSE(code >= 0x202A && code <= 0x202E) << shown;
+    EXPECT_FALSE(code >= 0x2066 && code <= 0x2069) << shown;
+    EXPECT_FALSE(code == 0x2028 || code == 0x2029) << shown;
+    EXPECT_FALSE(code >= 0xD800 && code <= 0xDFFF) << shown;
+    i += length - 1;
+  }
+}
+
+struct HostileText {
+  const char* name;
+  std::string text;
+  std::string shown;
+};
+
+const std::vector<HostileText> kHostileTexts = {
+    {"plain", "Зенит — Спартак", "Зенит — Спартак"},
+    {"wide", "東京 FC", "東京 FC"},
+    {"combining", "Jose\u0301", "Jose\u0301"},
+    {"set the title", "Team\x1b]0;owned\x07", "Team\\x1B]0;owned\\x07"},
+    {"clear the screen", "\x1b[2J\x1b[HA", "\\x1B[2J\\x1B[HA"},
+    {"carriage return", "Real\rFake", "Real\\x0DFake"},
+    {"line feed and tab", "a\nb\tc", "a\\x0Ab\\x09c"},
+    {"backspace and nul", std::string("ab\b\0c", 5), "ab\\x08\\x00c"},
+    {"delete", "x\x7Fy", "x\\x7Fy"},
+    {"C1 control sequence introducer", "a\u009B2Jb", "a\\u009B2Jb"},
+    {"C1 next line", "\u0085", "\\u0085"},
+    {"right-to-left override", "abc\u202Edef", "abc\\u202Edef"},
+    {"embeddings and pop", "\u202A\u202B\u202C\u202D", "\\u202A\\u202B\\u202C\\u202D"},
+    {"isolates", "\u2066\u2067\u2068\u2069", "\\u2066\\u2067\\u2068\\u2069"},
+    {"bidi marks", "\u200E\u200F\u061C", "\\u200E\\u200F\\u061C"},
+    {"line and paragraph separators", "a\u2028b\u2029", "a\\u2028b\\u2029"},
+    {"invalid byte",
+     "a\xFF"
+     "b",
+     "a\\xFFb"},
+    {"Windows-1251 bytes", "\xC7\xE5\xED\xE8\xF2", "\\xC7\\xE5\\xED\\xE8\\xF2"},
+    {"cut sequence at the end", "ab\xD0", "ab\\xD0"},
+    {"overlong slash", "\xC0\xAF", "\\xC0\\xAF"},
+    {"surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+    {"stray continuation", "\x80x", "\\x80x"},
+};
+
+TEST(TerminalTextTest, ControlsAndBrokenBytesBecomeVisibleEscapes) {
+  for (const HostileText& c : kHostileTexts) {
+    const std::string shown = TerminalText(c.text);
+    EXPECT_EQ(shown, c.shown) << c.name;
+    ExpectHarmless(shown);
+  }
+}
+
+TEST(TerminalTextTest, MessagesKeepTheirLineBreaksAndNothingElse) {
+  EXPECT_EQ(TerminalLines("Update\n\rОбновите"), "Update\nОбновите");
+  EXPECT_EQ(TerminalLines("a\r\nb\nc\rd"), "a\nb\nc\nd");
+  EXPECT_EQ(TerminalLines("a\n\nb"), "a\n\nb");
+  EXPECT_EQ(TerminalLines("\x1b[2J\nx\u202E"), "\\x1B[2J\nx\\u202E");
+}
+
+TEST(FitTest, CountsDisplayColumns) {
+  EXPECT_EQ(DisplayWidth("abc"), 3u);
+  EXPECT_EQ(DisplayWidth("Зенит"), 5u);
+  EXPECT_EQ(DisplayWidth("東京"), 4u);
+  EXPECT_EQ(DisplayWidth("e\u0301"), 1u);
+  EXPECT_EQ(DisplayWidth("\x1b"), 4u);  // shown as \x1B
+}
+
+TEST(FitTest, NeverCutsACharacterOrAnEscapeInHalf) {
+  struct Case {
+    std::string text;
+    std::size_t width;
+    std::string fitted;
+  };
+  const std::vector<Case> cases = {
+      {"東京都", 4, "東京"},
+      {"東京都", 5, "東京 "},  // the third would need two columns: padded instead
+      {"東京都", 1, " "},
+      {"a東", 2, "a "},
+      {"Jose\u0301 Mari\u0301a", 4, "Jose\u0301"},  // the accent stays with its letter
+      {"e\u0301e\u0301", 1, "e\u0301"},
+      {"ab\x1b[2J", 4, "ab  "},  // "\x1B" takes four columns: whole or not at all
+      {"ab\x1b[2J", 6, "ab\\x1B"},
+      {"\u202Eabc", 5, "     "},
+      {"\u202Eabc", 6, "\\u202E"},
+      {"\u202Eabc", 7, "\\u202Ea"},
+      {"x\xFFy", 3, "x  "},
+  };
+  for (const Case& c : cases) {
+    const std::string fitted = Fit(c.text, c.width);
+    EXPECT_EQ(fitted, c.fitted) << c.text << " in " << c.width;
+    EXPECT_EQ(DisplayWidth(fitted), c.width) << c.text << " in " << c.width;
+  }
+}
+
+TEST(BoardLineTest, HostileTextsAreShownHarmlessAndKeepTheColumnsAligned) {
+  GridTable rx2("RX2", Rx2Columns());
+  const int plain = rx2.AddRow();
+  rx2.SetCellText(col::RHome, plain, "Alpha");
+  rx2.SetCellText(col::RAway, plain, "Beta");
+  rx2.SetCellText(col::Bet2, plain, "2:1");
+  const std::size_t lineWidth = DisplayWidth(BoardLine(rx2, plain));
+  for (const HostileText& c : kHostileTexts) {
+    const int row = rx2.AddRow();
+    for (const int column : {col::RTime, col::RHome, col::RAway, col::R_Status, col::R_Score,
+                             col::R_Min, col::R_1, col::R_1S, col::Bet}) {
+      rx2.SetCellText(column, row, c.text + c.text + c.text);
+    }
+    rx2.SetCellText(col::Bet2, row, "2:1");
+    const std::string line = BoardLine(rx2, row);
+    ExpectHarmless(line);
+    EXPECT_EQ(DisplayWidth(line), lineWidth) << c.name << ": " << line;
+    rx2.SetCellText(col::Bet2, row, c.text);
+    ExpectHarmless(BoardLine(rx2, row));
+  }
+}
+
+TEST(EventLinesTest, StrangeBetAndGoalLinesAreShownHarmless) {
+  GridTable sbx("SBX", SbxColumns());
+  GridTable stats("LiveStatGrid", LiveStatGridColumns());
+  for (const HostileText& c : kHostileTexts) {
+    const int s = sbx.AddRow();
+    for (int column = 0; column < sbx.ColumnCount(); ++column) sbx.SetCellText(column, s, c.text);
+    const std::string strange = StrangeBetLine(sbx, s);
+    ExpectHarmless(strange);
+    EXPECT_NE(strange.find(c.shown), std::string::npos) << c.name;
+    const int g = stats.AddRow();
+    for (int column = 0; column < stats.ColumnCount(); ++column) {
+      stats.SetCellText(column, g, c.text);
+    }
+    const std::string goal = GoalLine(stats, g);
+    ExpectHarmless(goal);
+    EXPECT_NE(goal.find(c.shown), std::string::npos) << c.name;
+  }
+}
+
+TEST(WatchPlatformTest, MessagesAndErrorsReachTheTerminalHarmless) {
+  std::ostringstream out;
+  WatchPlatform platform(out);
+  platform.ShowMessage("Update\n\r\x1b]0;x\x07");
+  platform.ReportError("bad \u202Ereply\x1b[2J");
+  platform.OpenWithShell("http://x/\x1b[2J");
+  EXPECT_EQ(out.str(),
+            "message: Update\n\\x1B]0;x\\x07\n"
+            "error: bad \\u202Ereply\\x1B[2J\n"
+            "open: http://x/\\x1B[2J\n");
 }
 
 TEST(BoardLineTest, ShowsTimeTeamsStatusScoreMinuteMarketsAndVerdicts) {

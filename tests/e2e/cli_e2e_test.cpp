@@ -390,6 +390,74 @@ TEST_F(CliEndToEnd, TheServiceComesFromTheOptionElseTheEnvironment) {
   EXPECT_EQ(run.Events("message").at(0)["text"], "Autorization Failed!");
 }
 
+// `watch` until its first board is printed (or the deadline): the output so far, the exit
+// code (-1 when it had to be stopped, as a watch normally is) and standard error.
+struct WatchRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+TEST_F(CliEndToEnd, WatchTakesThePasswordFromAFileOrTheEnvironment) {
+  ServeDay(Reply({}), Reply({}));
+  StartService();
+  const fs::path file = dir_ / "password.txt";
+  std::ofstream(file) << "demo\nnot this line\n";
+  const auto watch = [&](std::vector<std::string> extra, const std::string& environment) {
+    std::vector<std::string> args = {"watch", "--service", host_, "--login", "demo"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Child cli(ZELKO_CLI_PATH, args, (dir_ / "cwd").string(),
+              {{"ZELKO_SERVICE", ""}, {"ZELKO_PASSWORD", environment}});
+    WatchRun run;
+    for (int lines = 0; lines < 50; ++lines) {
+      const std::string line = cli.ReadLine(20s);
+      run.out += line + "\n";
+      if (line.rfind("Time", 0) == 0 || line == "Not logged in.") break;
+    }
+    cli.Terminate();
+    const Finished done = cli.Wait(20s);
+    run.exitCode = done.exitCode;
+    run.out += done.out;
+    run.err = done.err;
+    return run;
+  };
+
+  // The file's first line, though the environment holds another.
+  WatchRun run = watch({"--password-file", file.string()}, "wrong");
+  EXPECT_NE(run.out.find("Logging in to"), std::string::npos) << run.out << run.err;
+  EXPECT_EQ(CountLines(kLoginLine), 1);
+  // The environment alone.
+  run = watch({}, "demo");
+  EXPECT_NE(run.out.find("Logging in to"), std::string::npos) << run.out << run.err;
+  EXPECT_EQ(CountLines(kLoginLine), 2);
+  // --password before both.
+  run = watch({"--password", "demo", "--password-file", (dir_ / "missing").string()}, "wrong");
+  EXPECT_EQ(CountLines(kLoginLine), 3) << run.err;
+  EXPECT_EQ(CountPrefixed("GET /login/zelko.php?login=demo&pass=wrong"), 0);
+}
+
+TEST_F(CliEndToEnd, WatchWithAMissingPasswordFileSaysSoAndSendsNothing) {
+  ServeDay(Reply({}), Reply({}));
+  StartService();
+  const std::string missing = (dir_ / "missing.txt").string();
+  Child cli(ZELKO_CLI_PATH,
+            {"watch", "--service", host_, "--login", "demo", "--password-file", missing},
+            (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}, {"ZELKO_PASSWORD", "demo"}});
+  const Finished done = cli.Wait(20s);
+  EXPECT_EQ(done.exitCode, 2);
+  EXPECT_EQ(done.err, "zelko-cli: cannot read the password file " + missing +
+                          ": No such file or directory\n");
+  EXPECT_TRUE(RequestLines().empty());
+}
+
+TEST_F(CliEndToEnd, WatchWithoutAPasswordAndWithoutATerminalSaysHowToGiveOne) {
+  Child cli(ZELKO_CLI_PATH, {"watch", "--service", "127.0.0.1:1", "--login", "demo"},
+            (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}, {"ZELKO_PASSWORD", ""}});
+  const Finished done = cli.Wait(20s);
+  EXPECT_EQ(done.exitCode, 2);
+  EXPECT_NE(done.err.find("no password"), std::string::npos) << done.err;
+}
+
 TEST_F(CliEndToEnd, AnUnreadableCommandNamesItsLineAndExitsWith2) {
   StartService();
   const Run run = RunCli("# a comment\n\ndump form\nclick nowhere\ndump form\n");

@@ -14,7 +14,7 @@ namespace zelko {
 namespace {
 
 const char* const kHead[] = {
-    "<title>Report Zelko</title><table border=1>",
+    "<meta charset=windows-1251><title>Report Zelko</title><table border=1>",
     "<tr>",
     "<td align=center bgcolor=#333333><font color=#ffff00><b>Date</td>",
     "<td align=center bgcolor=#333333><font color=#ffff00><b>Time</td>",
@@ -142,6 +142,9 @@ TEST_F(ReportTest, SaveWritesWindows1251LinesAndOpensTheFile) {
   EXPECT_EQ(bytes, Utf8ToCp1251(expected));
   EXPECT_NE(bytes.find("\xD1\xEF\xE0\xF0\xF2\xE0\xEA"), std::string::npos);  // "Спартак"
   EXPECT_EQ(bytes.substr(bytes.size() - 10), "</table>\r\n");
+  // The file names its own encoding on its first line, so that a browser reads it right.
+  EXPECT_EQ(bytes.substr(0, bytes.find("\r\n") + 2),
+            "<meta charset=windows-1251><title>Report Zelko</title><table border=1>\r\n");
   EXPECT_FALSE(platform.ownerOnlyFiles["report.html"]);
   EXPECT_EQ(platform.opened, std::vector<std::string>{"report.html"});
 }

@@ -124,10 +124,10 @@ class FakePlatform : public Platform {
     probes.push_back(url);
     return probeOutcome;
   }
-  std::optional<std::string> ReadFile(const std::string& name) override {
+  std::optional<std::string> ReadFile(const std::string& name, std::size_t maxBytes) override {
     auto it = files.find(name);
     if (it == files.end()) return std::nullopt;
-    return it->second;
+    return it->second.substr(0, maxBytes);
   }
   bool WriteFile(const std::string& name, const std::string& bytes, bool ownerOnly) override {
     if (unwritable.count(name)) return false;
