@@ -77,7 +77,10 @@ class CardView final : public QListView {
 
   const Card& CardOf(int row) const;
   const SizedFont& FontOf(int column, int pixelSize) const;
-  const FittedText& FitText(const QString& text, int column) const;
+  // `largest`, when given, is the largest pixel size the text may take.
+  const FittedText& FitText(const QString& text, int column, int largest = 0) const;
+  // Cells of one card row that are drawn in one size: the smallest any of them needed.
+  void EvenRow(Card& card, int row, int first, int last) const;
   void ForgetRows(int first, int last);
   void ForgetAll();
   void UpdateDrawnColumns();
