@@ -287,6 +287,14 @@ void CardView::PaintCard(QPainter& painter, const QRect& rect, int row, bool cur
   painter.restore();
 }
 
+int CardView::DrawnPixelSize(int column, int row) const {
+  if (row < 0 || row >= model_->Grid().RowCount()) return 0;
+  for (const Cell& cell : CardOf(row).cells) {
+    if (cell.column == column && cell.text.font != nullptr) return cell.text.font->font.pixelSize();
+  }
+  return 0;
+}
+
 int CardView::ColumnAt(const QPoint& pos) const {
   const QModelIndex index = indexAt(pos);
   if (!index.isValid()) return -1;

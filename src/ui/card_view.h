@@ -35,6 +35,8 @@ class CardView final : public QListView {
   QRect CellRect(int column, int row) const;
   // The columns drawn on a card now, in drawing order.
   const std::vector<int>& DrawnColumns() const { return drawn_; }
+  // The pixel size a cell's text is drawn in (0 for an empty or undrawn cell).
+  int DrawnPixelSize(int column, int row) const;
 
   void PaintCard(QPainter& painter, const QRect& rect, int row, bool current) const;
 

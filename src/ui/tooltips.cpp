@@ -215,15 +215,18 @@ QString VerdictTip(const BoardCells& b, int column, bool people) {
   } else {
     head = QStringLiteral("Verdict %1 — recommends %2.").arg(verdict, VerdictInWords(verdict));
   }
-  const Meanings colours =
-      people ? Meanings{{colors::kGreen, "a People verdict"}, {colors::kWhite, "no verdict"}}
-             : Meanings{{colors::kRed, "a Bukm. verdict"}, {colors::kWhite, "no verdict"}};
+  // Each list lives only as long as the call it is made for.
+  const QString colours =
+      people ? ColourLines(b.ColourOf(column), Meanings{{colors::kGreen, "a People verdict"},
+                                                        {colors::kWhite, "no verdict"}})
+             : ColourLines(b.ColourOf(column), Meanings{{colors::kRed, "a Bukm. verdict"},
+                                                        {colors::kWhite, "no verdict"}});
   return head + QLatin1Char('\n') + how +
          QStringLiteral(
              "\nA match to come shows the current verdicts, a running match keeps "
              "those of its kick-off, a finished one loses them. When both agree before "
              "kick-off on more than $1000 of 1X2 money, a BigBet is sent.\n") +
-         ColourLines(b.ColourOf(column), colours);
+         colours;
 }
 
 QString GroupLabelTip(int column) {
