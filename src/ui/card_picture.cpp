@@ -54,7 +54,7 @@ void DrawBadges(QPainter& painter, std::vector<Badge>& badges, const QPoint& car
     for (Badge& b : badges) {
       if (b.above == above) band.push_back(&b);
     }
-    std::sort(band.begin(), band.end(), [](const Badge* l, const Badge* r) {
+    std::stable_sort(band.begin(), band.end(), [](const Badge* l, const Badge* r) {
       return l->target.center().x() < r->target.center().x();
     });
     int next = kBadgeRadius + 2;
@@ -214,7 +214,9 @@ QImage CardPicture(const GridTable& board, int row, CardMode mode, const ImageLi
     for (const CardRegion* region : RegionsShownIn(mode)) {
       const auto first = std::find_if(region->columns.begin(), region->columns.end(),
                                       [&card](int c) { return Shown(card, c); });
-      const QRect target = Place(card, *first);
+      QRect target = Place(card, *first);
+      // The team names start at the left of their long places; point at where they are.
+      if (*first == col::RHome || *first == col::RAway) target.setWidth(48);
       badges.push_back({region->number, target, target.center().y() < kSlideSize / 2, 0});
     }
     DrawBadges(painter, badges, origin, size.width());

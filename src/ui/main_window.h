@@ -51,6 +51,7 @@ class MainWindow final : public QWidget {
   ~MainWindow() override;
 
   MainForm& Form() const { return form_; }
+  const ImageLists& Images() const { return images_; }
   // Brings every control up to the form's state.
   void SyncFromForm();
   // Places the window in the middle of its screen.
