@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHeaderView>
-#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 
@@ -35,17 +34,14 @@ SideGrid::SideGrid(GridModel* model, bool fullRowSelection, Color selectionColor
   const QColor line = ToQColor(colors::kGridLine);
   setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(line.name()));
 
-  // A caption wider than its column ("Time Bet") widens the column rather than being cut.
+  // A caption wider than its column ("Time Bet") widens the column rather than being cut, by
+  // the header's own measure of the caption. Header pictures keep their columns' widths.
   const QHeaderView* header = horizontalHeader();
-  const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
   for (int c = 0; c < model->columnCount(); ++c) {
     const ColumnSpec& spec = model->Grid().Column(c);
     int width = spec.width;
-    if (spec.headerIcon < 0 && spec.caption[0] != '\0') {
-      width =
-          std::max(width, header->fontMetrics().horizontalAdvance(QString::fromUtf8(spec.caption)) +
-                              margins);
-    }
+    if (spec.headerIcon < 0 && spec.caption[0] != '\0')
+      width = std::max(width, header->sectionSizeHint(c));
     minimum_.push_back(width);
     setColumnWidth(c, width);
     ApplyColumn(c);

@@ -339,6 +339,15 @@ class GuidanceTest : public QObject {
         grid->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Time Bet"));
     QVERIFY2(grid->columnWidth(col::sbx::TimeBet) > caption,
              qPrintable(QString::number(grid->columnWidth(col::sbx::TimeBet))));
+    // Every caption fits its column as the header itself measures it.
+    for (int c = 0; c < col::sbx::Count; ++c) {
+      if (grid->isColumnHidden(c)) continue;
+      QVERIFY2(grid->horizontalHeader()->sectionSizeHint(c) <= grid->columnWidth(c),
+               qPrintable(QStringLiteral("column %1: %2 > %3")
+                              .arg(c)
+                              .arg(grid->horizontalHeader()->sectionSizeHint(c))
+                              .arg(grid->columnWidth(c))));
+    }
     QVERIFY(grid->columnWidth(col::sbx::Home) >= 99);
     // The model answers for the side grids as the view shows it.
     QVERIFY(!grid->model()->headerData(col::sbx::TimeBet, Qt::Horizontal).toString().isEmpty());
