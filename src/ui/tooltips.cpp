@@ -100,7 +100,9 @@ QString ScoreTip(const BoardCells& b) {
   if (score.isEmpty()) {
     line = QStringLiteral("No score yet.");
   } else if (score == QLatin1String("-")) {
-    line = QStringLiteral("Score: - (the match has not started).");
+    line = b.Text(col::R_Status) == QLatin1String("CANCEL")
+               ? QStringLiteral("Score: - (the match is called off).")
+               : QStringLiteral("Score: - (the match has not started).");
   } else if (score.contains(QLatin1Char('('))) {
     line = QStringLiteral(
                "Final score %1; in brackets the second score the service gives (the "
@@ -135,8 +137,8 @@ QString NextScoreTip(const BoardCells& b, int column) {
 }
 
 constexpr Meanings kBalanceColours{
-    {colors::kLime, "positive: the bookmaker keeps money at that score"},
-    {colors::kRed, "negative: the bookmaker pays out at that score"},
+    {colors::kLime, "positive, the bookmaker keeps money at that score"},
+    {colors::kRed, "negative, the bookmaker pays out at that score"},
     {colors::kWhite, "no figure, or exactly 0"}};
 
 QString ProjectionTip(const BoardCells& b, int column) {
@@ -236,13 +238,11 @@ QString GroupLabelTip(int column) {
         "side wins. Below: odds, share of the money and money of each.");
   static constexpr const char* kLines[] = {"0.5", "1.5", "2.5", "3.5", "4.5"};
   const QString line = QString::fromLatin1(kLines[column - col::m1x2 - 1]);
-  const int over = column - col::m1x2;  // goals the Over side needs
   return QStringLiteral(
-             "O/U %1: total goals over or under %1 — O%1 wins with %2 goals or more, "
-             "U%1 with %3 or fewer. Below: odds, share of the money and money of each.")
-      .arg(line)
-      .arg(over)
-      .arg(over - 1);
+             "O/U %1: total goals over or under %1 — O%1 wins with %2, U%1 with %3. "
+             "Below: odds, share of the money and money of each.")
+      .arg(line, SelectionInWords(QLatin1Char('O') + line),
+           SelectionInWords(QLatin1Char('U') + line));
 }
 
 QString MarketTip(const BoardCells& b, int column) {
@@ -253,9 +253,12 @@ QString MarketTip(const BoardCells& b, int column) {
   QString words = SelectionInWords(code);
   if (index == kSelW1) words = QStringLiteral("%1 wins").arg(b.Or(col::RHome, "the home side"));
   if (index == kSelW2) words = QStringLiteral("%1 wins").arg(b.Or(col::RAway, "the away side"));
-  QString text =
-      QStringLiteral("%1 — %2.\nOdds %3 · share of the money %4% · money $%5.")
-          .arg(code, words, b.Or(sel.odds, "—"), b.Or(sel.percent, "—"), b.Or(sel.money, "—"));
+  const QString percent = b.Text(sel.percent);
+  const QString money = b.Text(sel.money);
+  QString text = QStringLiteral("%1 — %2.\nOdds %3 · share of the money %4 · money %5.")
+                     .arg(code, words, b.Or(sel.odds, "—"),
+                          percent.isEmpty() ? QStringLiteral("—") : percent + QLatin1Char('%'),
+                          money.isEmpty() ? QStringLiteral("—") : QLatin1Char('$') + money);
   static constexpr const char* kParts[] = {
       "This cell: the odds, what one dollar returns if it wins.",
       "This cell: its share of the market's money; above 100% more is on it than the market's "

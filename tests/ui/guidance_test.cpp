@@ -297,6 +297,14 @@ class GuidanceTest : public QObject {
     QVERIFY2(
         Tip(rx2, col::R_Score, finished).startsWith(QStringLiteral("Final score 2:1; in brackets")),
         qPrintable(Tip(rx2, col::R_Score, finished)));
+    // A market's label says when each side wins.
+    QVERIFY2(Tip(rx2, col::m1x2 + 3, soon)
+                 .startsWith(QStringLiteral("O/U 2.5: total goals over or under 2.5 — O2.5 wins "
+                                            "with 3 goals or more, U2.5 with 2 goals or fewer.")),
+             qPrintable(Tip(rx2, col::m1x2 + 3, soon)));
+    // A selection without a share says so rather than showing a bare per-cent sign.
+    QVERIFY2(Tip(rx2, col::R_05, soon).contains(QStringLiteral("share of the money — · money $0")),
+             qPrintable(Tip(rx2, col::R_05, soon)));
     // A flag keeps its league as its tooltip.
     QCOMPARE(Tip(rx2, col::RFlag, soon), QStringLiteral("England. Premier League"));
   }
