@@ -180,8 +180,9 @@ QString LegendDialog::Html() const {
       "the money on the winning selections minus the money on the losing ones. When this pass "
       "finds nothing, People repeats the Bukm. verdict.</li></ul>"
       "<p>A match to come shows the current verdicts, a running match keeps those it had at "
-      "kick-off, a finished or cancelled one loses them. When both agree before kick-off on a "
-      "match with more than $1000 of 1X2 money, the monitor sends a BigBet to the service.</p>");
+      "kick-off, a finished or cancelled one loses them at the next money refresh. When both "
+      "agree before kick-off on a match with more than $1000 of 1X2 money, the monitor sends a "
+      "BigBet to the service.</p>");
   html += VerdictTable();
   html += QStringLiteral(
       "<p>W1, X and W2 are the 1X2 market (home win, draw, away win); O and U are Over and "

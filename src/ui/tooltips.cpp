@@ -225,9 +225,9 @@ QString VerdictTip(const BoardCells& b, int column, bool people) {
                                                         {colors::kWhite, "no verdict"}});
   return head + QLatin1Char('\n') + how +
          QStringLiteral(
-             "\nA match to come shows the current verdicts, a running match keeps "
-             "those of its kick-off, a finished one loses them. When both agree before "
-             "kick-off on more than $1000 of 1X2 money, a BigBet is sent.\n") +
+             "\nA match to come shows the current verdicts, a running match keeps those of its "
+             "kick-off, a finished or cancelled one loses them at the next money refresh. When "
+             "both agree before kick-off on more than $1000 of 1X2 money, a BigBet is sent.\n") +
          colours;
 }
 
