@@ -132,7 +132,8 @@ const std::vector<CardRegion>& CardRegions() {
       {11,
        {col::hscore, col::ascore},
        "Next scores",
-       "The score after a home goal (left) and after an away goal (right). Score view only."},
+       "The score after a home goal (left) and after an away goal (right). In the score view, "
+       "and in the market view until \"Zelko\" is first clicked."},
       {12,
        {col::home_plus},
        "home+",
