@@ -116,9 +116,13 @@ const CardView::SizedFont& CardView::FontOf(int column, int pixelSize) const {
   return fonts_.emplace(key, SizedFont(font)).first->second;
 }
 
-const CardView::FittedText& CardView::FitText(const QString& text, int column) const {
+const CardView::FittedText& CardView::FitText(const QString& text, int column, int largest) const {
   auto& texts = texts_[static_cast<std::size_t>(column)];
-  auto found = texts.constFind(text);
+  const int natural = model_->ColumnFont(column).pixelSize();
+  const int start = largest > 0 ? std::min(largest, natural) : natural;
+  // A text capped below its column's size is kept apart from the same text at full size.
+  const QString key = start == natural ? text : text + QChar(0x1F) + QString::number(start);
+  auto found = texts.constFind(key);
   if (found != texts.constEnd()) return *found;
   if (textCount_ >= kTextCacheLimit) {
     // Only a day's worth of distinct texts gets here; start again rather than track ages.
@@ -127,7 +131,7 @@ const CardView::FittedText& CardView::FitText(const QString& text, int column) c
   }
   const ColumnSpec& spec = model_->Grid().Column(column);
   const int room = spec.bounds.width - 2 * kTextPadding;
-  const SizedFont* font = &FontOf(column, model_->ColumnFont(column).pixelSize());
+  const SizedFont* font = &FontOf(column, start);
   QString shown = text;
   // One line, as the place holds one.
   shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -158,7 +162,25 @@ const CardView::FittedText& CardView::FitText(const QString& text, int column) c
   fitted.offset = QPointF(left, top);
   fitted.overflows = !place.contains(QRectF(fitted.offset, size));
   ++textCount_;
-  return *texts.insert(text, std::move(fitted));
+  return *texts.insert(key, std::move(fitted));
+}
+
+void CardView::EvenRow(Card& card, int row, int first, int last) const {
+  int smallest = 0;
+  for (const Cell& cell : card.cells) {
+    if (cell.column < first || cell.column > last || cell.text.font == nullptr) continue;
+    const int size = cell.text.font->font.pixelSize();
+    if (smallest == 0 || size < smallest) smallest = size;
+  }
+  if (smallest == 0) return;
+  const GridTable& grid = model_->Grid();
+  for (Cell& cell : card.cells) {
+    if (cell.column < first || cell.column > last || cell.text.font == nullptr) continue;
+    if (cell.text.font->font.pixelSize() == smallest) continue;
+    const std::string_view t = grid.TextView(cell.column, row);
+    cell.text = FitText(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())), cell.column,
+                        smallest);
+  }
 }
 
 const CardView::Card& CardView::CardOf(int row) const {
@@ -188,6 +210,10 @@ const CardView::Card& CardView::CardOf(int row) const {
     }
     card.cells.push_back(std::move(cell));
   }
+  // A row of figures in one size reads as one row: a long balance that had to be drawn smaller
+  // takes its neighbours down with it (the places and their fonts stay as they are).
+  EvenRow(card, row, col::s00, col::s04);
+  EvenRow(card, row, col::home_plus, col::awayplus);
   return cache_.emplace(row, std::move(card)).first->second;
 }
 
@@ -261,6 +287,14 @@ void CardView::PaintCard(QPainter& painter, const QRect& rect, int row, bool cur
   painter.restore();
 }
 
+int CardView::DrawnPixelSize(int column, int row) const {
+  if (row < 0 || row >= model_->Grid().RowCount()) return 0;
+  for (const Cell& cell : CardOf(row).cells) {
+    if (cell.column == column && cell.text.font != nullptr) return cell.text.font->font.pixelSize();
+  }
+  return 0;
+}
+
 int CardView::ColumnAt(const QPoint& pos) const {
   const QModelIndex index = indexAt(pos);
   if (!index.isValid()) return -1;
@@ -320,10 +354,9 @@ bool CardView::viewportEvent(QEvent* event) {
     const QModelIndex index = indexAt(help->pos());
     const int column = ColumnAt(help->pos());
     if (index.isValid() && column >= 0) {
-      const std::string hint = model_->Grid().CellHint(column, index.row());
-      if (!hint.empty()) {
-        QToolTip::showText(help->globalPos(), QString::fromStdString(hint), viewport(),
-                           CellRect(column, index.row()));
+      const QString tip = model_->index(index.row(), column).data(Qt::ToolTipRole).toString();
+      if (!tip.isEmpty()) {
+        QToolTip::showText(help->globalPos(), tip, viewport(), CellRect(column, index.row()));
         return true;
       }
     }

@@ -35,6 +35,8 @@ class CardView final : public QListView {
   QRect CellRect(int column, int row) const;
   // The columns drawn on a card now, in drawing order.
   const std::vector<int>& DrawnColumns() const { return drawn_; }
+  // The pixel size a cell's text is drawn in (0 for an empty or undrawn cell).
+  int DrawnPixelSize(int column, int row) const;
 
   void PaintCard(QPainter& painter, const QRect& rect, int row, bool current) const;
 
@@ -77,7 +79,10 @@ class CardView final : public QListView {
 
   const Card& CardOf(int row) const;
   const SizedFont& FontOf(int column, int pixelSize) const;
-  const FittedText& FitText(const QString& text, int column) const;
+  // `largest`, when given, is the largest pixel size the text may take.
+  const FittedText& FitText(const QString& text, int column, int largest = 0) const;
+  // Cells of one card row that are drawn in one size: the smallest any of them needed.
+  void EvenRow(Card& card, int row, int first, int last) const;
   void ForgetRows(int first, int last);
   void ForgetAll();
   void UpdateDrawnColumns();

@@ -7,6 +7,7 @@
 
 #include "ui/color_map.h"
 #include "ui/image_lists.h"
+#include "ui/tooltips.h"
 
 namespace zelko::ui {
 namespace {
@@ -93,9 +94,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       return static_cast<int>(ToQt(spec.align));
     case Qt::ToolTipRole: {
-      const std::string hint = grid_.CellHint(column, row);
-      if (hint.empty()) return {};
-      return QString::fromStdString(hint);
+      // Built on demand: a tooltip is asked for one cell at a time, never for a whole board.
+      const QString tip = CellTooltip(grid_, column, row);
+      if (tip.isEmpty()) return {};
+      return tip;
     }
     case Qt::DecorationRole:
       if (spec.kind != ColumnKind::Image) return {};

@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
   const zelko::ui::ImageLists images;
   zelko::ui::MainWindow window(form, platform, images);
   platform.SetMainWindow(&window);
+  platform.SetOpenListener([&window](const std::string& target, const QUrl& url, bool opened) {
+    window.NoteOpened(target, url, opened);
+  });
 
   if (parser.isSet(screenshots)) {
     platform.SetInteractive(false);

@@ -12,20 +12,27 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTime>
 #include <QTimer>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/main_form.h"
 #include "app/platform.h"
+#include "favourites/report.h"
 #include "feed/service_url.h"
 #include "grid/columns.h"
+#include "ui/activity_notes.h"
 #include "ui/card_view.h"
 #include "ui/clickable_label.h"
 #include "ui/grid_model.h"
 #include "ui/image_lists.h"
+#include "ui/legend_dialog.h"
 #include "ui/login_page.h"
 #include "ui/side_grid.h"
 
@@ -97,6 +104,10 @@ MainWindow::MainWindow(MainForm& form, Platform& platform, const ImageLists& ima
   connect(timer2_, &QTimer::timeout, this, [this] {
     if (form_.Timer2().enabled) Handle([this] { form_.Timer2Timer(); });
   });
+
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  help->setObjectName(QStringLiteral("LegendShortcut"));
+  connect(help, &QShortcut::activated, this, &MainWindow::ShowLegend);
 
   // Fixed in size until the login.
   setFixedSize(kClientWidth, kClientHeight);
@@ -199,9 +210,15 @@ QWidget* MainWindow::BuildBoardPage() {
           [this] { Handle([this] { form_.livetimeClick(); }); });
   connect(livetime2_, &ClickableLabel::clicked, this,
           [this] { Handle([this] { form_.livetime2Click(); }); });
+  auto* legend = Named(new QToolButton, "LegendButton");
+  legend->setText(QStringLiteral("?"));
+  legend->setToolTip(QStringLiteral("How to read the board (F1)"));
+  legend->setFixedHeight(20);
+  connect(legend, &QToolButton::clicked, this, &MainWindow::ShowLegend);
   top->addWidget(livetime2_);
   top->addWidget(progress_, 1);
   top->addStretch();
+  top->addWidget(legend);
   top->addWidget(livetime_);
   layout->addLayout(top);
 
@@ -219,6 +236,7 @@ QWidget* MainWindow::BuildBoardPage() {
   (new QVBoxLayout(strange))->addWidget(sbx_);
   auto* live = Named(new QGroupBox(QStringLiteral("LIVE")), "LiveBox");
   liveStatGrid_ = Named(new SideGrid(liveStatModel_, true, colors::kHighlight), "LiveStatGrid");
+  liveStatGrid_->SetStretchColumns({col::stat::Home, col::stat::Away});
   (new QVBoxLayout(live))->addWidget(liveStatGrid_);
   for (QGroupBox* box : {strange, live}) {
     box->layout()->setContentsMargins(2, 2, 2, 2);
@@ -331,19 +349,21 @@ QWidget* MainWindow::BuildFavouritesPage() {
   layout->setSpacing(2);
   auto* bar = new QHBoxLayout;
   bar->setContentsMargins(4, 0, 4, 0);
-  bar->addStretch(1);
+  statusLine_ = Named(new QLabel, "StatusLine");
+  statusLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  statusLine_->setTextFormat(Qt::PlainText);
+  statusLine_->setMinimumWidth(0);
+  statusLine_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  bar->addWidget(statusLine_, 1);
   auto* save = Named(new QPushButton(QStringLiteral("SAVE")), "spSkinXFormButton1");
-  connect(save, &QPushButton::clicked, this,
-          [this] { Handle([this] { form_.spSkinXFormButton1Click(); }); });
+  connect(save, &QPushButton::clicked, this, &MainWindow::SaveClicked);
   bar->addWidget(save);
   layout->addLayout(bar);
   rx3_ = Named(new CardView(rx3Model_), "RX3");
   connect(rx3_, &CardView::cellClicked, this, [this](int column, int row) {
     Handle([this, column, row] { form_.RX3CellClick(column, row); });
   });
-  connect(rx3_, &CardView::cellDoubleClicked, this, [this](int column, int row) {
-    Handle([this, column, row] { form_.RX3CellDblClick(column, row); });
-  });
+  connect(rx3_, &CardView::cellDoubleClicked, this, &MainWindow::FavouriteDoubleClicked);
   layout->addWidget(rx3_, 1);
   return page;
 }
@@ -380,6 +400,49 @@ QWidget* MainWindow::BuildLivePage() {
   opt_->hide();
   layout->addLayout(body, 1);
   return livePage_;
+}
+
+void MainWindow::SaveClicked() {
+  lastOpen_.reset();
+  Handle([this] { form_.spSkinXFormButton1Click(); });
+  // The form hands the report to the desktop right after writing it, and not at all when the
+  // write failed.
+  if (lastOpen_ && lastOpen_->target == kReportFile) {
+    ShowStatus(DescribeSave(lastOpen_->location, lastOpen_->opened));
+  } else {
+    ShowStatus(DescribeSave({}, std::nullopt));
+  }
+}
+
+void MainWindow::FavouriteDoubleClicked(int column, int row) {
+  const CardFacts before = FactsOf(form_.RX3(), row);
+  const bool onWorkBoard = before.present && form_.RX2().LastRowWithId(before.id) >= 0;
+  Handle([this, column, row] { form_.RX3CellDblClick(column, row); });
+  if (!before.present) return;
+  ShowStatus(DescribeAnalysis(before, FactsOfId(form_.RX3(), before.id), onWorkBoard));
+}
+
+void MainWindow::NoteOpened(const std::string& target, const QUrl& url, bool opened) {
+  lastOpen_ = OpenNote{target, url.isLocalFile() ? url.toLocalFile() : url.toString(), opened};
+}
+
+void MainWindow::ShowStatus(const QString& text) {
+  const QString line =
+      QStringLiteral("%1  %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), text);
+  statusLine_->setText(line);
+  statusLine_->setToolTip(text);
+}
+
+void MainWindow::ShowLegend() {
+  if (!legend_) legend_ = new LegendDialog(images_, this);
+  // The card the user is on, else the first of the board.
+  const GridTable& board = form_.RX2();
+  int row = rx2_->currentIndex().isValid() ? rx2_->currentIndex().row() : 0;
+  if (row >= board.RowCount()) row = board.RowCount() > 0 ? 0 : -1;
+  legend_->ShowCard(board, row);
+  legend_->show();
+  legend_->raise();
+  legend_->activateWindow();
 }
 
 void MainWindow::SyncFromForm() {

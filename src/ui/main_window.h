@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -15,6 +18,7 @@ class QSpinBox;
 class QSplitter;
 class QTabWidget;
 class QTimer;
+class QUrl;
 
 namespace zelko {
 class MainForm;
@@ -27,6 +31,7 @@ class CardView;
 class ClickableLabel;
 class GridModel;
 class ImageLists;
+class LegendDialog;
 class SideGrid;
 
 // The main window "ZELKO": the controls of the form, bound to MainForm. Every user action calls
@@ -46,6 +51,7 @@ class MainWindow final : public QWidget {
   ~MainWindow() override;
 
   MainForm& Form() const { return form_; }
+  const ImageLists& Images() const { return images_; }
   // Brings every control up to the form's state.
   void SyncFromForm();
   // Places the window in the middle of its screen.
@@ -57,6 +63,16 @@ class MainWindow final : public QWidget {
   QTabWidget* InnerPages() const { return page2_; }
   // The LIVE tab's page, for pictures of the live table while its tab is hidden.
   QWidget* LivePage() const { return livePage_; }
+
+  // The legend of the board (F1, the "?" button), with the current card of the work board.
+  void ShowLegend();
+  LegendDialog* Legend() const { return legend_; }
+  // The platform tells here what became of every file or address it handed to the desktop:
+  // the form's target, the URL and whether a program took it. SAVE reads it for its status
+  // line.
+  void NoteOpened(const std::string& target, const QUrl& url, bool opened);
+  // A line of feedback on the favourites page, stamped with the time.
+  void ShowStatus(const QString& text);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -71,6 +87,8 @@ class MainWindow final : public QWidget {
   QWidget* BuildFavouritesPage();
   QWidget* BuildLivePage();
   QWidget* BuildFilterBar();
+  void SaveClicked();
+  void FavouriteDoubleClicked(int column, int row);
 
   MainForm& form_;
   Platform& platform_;
@@ -97,6 +115,14 @@ class MainWindow final : public QWidget {
   QSplitter* opt_ = nullptr;
   QTimer* timer1_ = nullptr;
   QTimer* timer2_ = nullptr;
+  QLabel* statusLine_ = nullptr;
+  LegendDialog* legend_ = nullptr;
+  struct OpenNote {
+    std::string target;
+    QString location;
+    bool opened;
+  };
+  std::optional<OpenNote> lastOpen_;
 
   GridModel* rxModel_ = nullptr;
   GridModel* rx2Model_ = nullptr;

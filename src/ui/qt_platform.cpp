@@ -15,14 +15,20 @@ namespace zelko::ui {
 void QtPlatform::OpenWithShell(const std::string& target) {
   const QString text = QString::fromStdString(target);
   // A web address goes to the browser; anything else is a file of the working directory.
-  const QUrl url = text.contains(QStringLiteral("://"))
-                       ? QUrl(text)
-                       : QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
-  if (!interactive_) {
+  const QUrl url =
+      text.contains(QStringLiteral("://"))
+          ? QUrl(text)
+          : QUrl::fromLocalFile(
+                QFileInfo(QString::fromStdString(PathOf(target).string())).absoluteFilePath());
+  bool opened = false;
+  if (opener_) {
+    opened = opener_(url);
+  } else if (interactive_) {
+    opened = QDesktopServices::openUrl(url);
+  } else {
     std::cerr << "open: " << url.toString().toStdString() << '\n';
-    return;
   }
-  QDesktopServices::openUrl(url);
+  if (listener_) listener_(target, url, opened);
 }
 
 void QtPlatform::Box(const std::string& text, bool error) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "app/system_platform.h"
@@ -19,6 +21,15 @@ class QtPlatform final : public SystemPlatform {
   // Without a user to press OK (the screenshot run), messages and errors go to standard error.
   void SetInteractive(bool interactive) { interactive_ = interactive; }
 
+  // Hands a URL to the desktop; gives whether a program took it. QDesktopServices unless told
+  // otherwise (the tests).
+  using Opener = std::function<bool(const QUrl&)>;
+  void SetOpener(Opener opener) { opener_ = std::move(opener); }
+  // Told after every open: the target as the form named it, the URL handed over (a file of the
+  // working directory as an absolute file URL) and whether a program took it.
+  using OpenListener = std::function<void(const std::string& target, const QUrl& url, bool opened)>;
+  void SetOpenListener(OpenListener listener) { listener_ = std::move(listener); }
+
   void OpenWithShell(const std::string& target) override;
   void ShowMessage(const std::string& text) override;
   void ReportError(const std::string& text) override;
@@ -29,6 +40,8 @@ class QtPlatform final : public SystemPlatform {
   void Box(const std::string& text, bool error);
 
   QPointer<QWidget> window_;
+  Opener opener_;
+  OpenListener listener_;
   bool interactive_ = true;
 };
 

@@ -14,7 +14,9 @@
 #include "app/platform.h"
 #include "feed/http_client.h"
 #include "grid/columns.h"
+#include "ui/card_picture.h"
 #include "ui/card_view.h"
+#include "ui/legend_dialog.h"
 #include "ui/main_window.h"
 
 namespace zelko::ui {
@@ -84,6 +86,35 @@ int TakeScreenshots(MainWindow& window, Platform& platform, const ScreenshotPlan
   Find<QAbstractButton>(window, "checker6")->click();
   ok = Save(window, dir, "work_score.png") && ok;
   Find<QAbstractButton>(window, "checker5")->click();
+
+  // A card that shows the most: a match to come or running with both verdicts, else the first.
+  const GridTable& work = form.RX2();
+  int pictured = work.RowCount() > 0 ? 0 : -1;
+  for (int row = 0; row < work.RowCount(); ++row) {
+    const std::string_view status = work.TextView(col::R_Status, row);
+    if ((status == "SOON" || status == "LIVE") && !work.TextView(col::Bet, row).empty() &&
+        !work.TextView(col::Bet2, row).empty()) {
+      pictured = row;
+      if (status == "LIVE") break;
+    }
+  }
+  for (const auto& [mode, name] : {std::pair{CardMode::Market, "card_market.png"},
+                                   std::pair{CardMode::Score, "card_score.png"}}) {
+    const QString path = dir.filePath(QLatin1String(name));
+    if (CardPicture(work, pictured, mode, window.Images(), true).save(path)) {
+      std::cout << path.toStdString() << '\n';
+    } else {
+      std::cerr << "cannot write " << path.toStdString() << '\n';
+      ok = false;
+    }
+  }
+  if (pictured >= 0)
+    window.WorkBoard()->setCurrentIndex(window.WorkBoard()->model()->index(pictured, 0));
+  window.ShowLegend();
+  window.Legend()->resize(1080, 760);
+  ok = Save(*window.Legend(), dir, "legend.png") && ok;
+  window.Legend()->close();
+  window.WorkBoard()->setCurrentIndex({});
 
   // Three favourites among the matches still to come or running, picked by their boxes.
   CardView* board = window.WorkBoard();

@@ -20,8 +20,9 @@ struct ScreenshotPlan {
 };
 
 // Drives the window through a login on the service and saves pictures of its pages into the
-// plan's folder: login.png, work_market.png, work_score.png, favourites.png, live.png. Gives the
-// exit status.
+// plan's folder: login.png, work_market.png, work_score.png, favourites.png, live.png, the legend
+// (legend.png) and one card of the board in each view with its parts numbered as the legend
+// numbers them (card_market.png, card_score.png). Gives the exit status.
 int TakeScreenshots(MainWindow& window, Platform& platform, const ScreenshotPlan& plan);
 
 }  // namespace zelko::ui

@@ -1,7 +1,9 @@
 #include "ui/side_grid.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QTimer>
+#include <algorithm>
 
 #include "ui/color_map.h"
 
@@ -32,8 +34,16 @@ SideGrid::SideGrid(GridModel* model, bool fullRowSelection, Color selectionColor
   const QColor line = ToQColor(colors::kGridLine);
   setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(line.name()));
 
+  // A caption wider than its column ("Time Bet") widens the column rather than being cut, by
+  // the header's own measure of the caption. Header pictures keep their columns' widths.
+  const QHeaderView* header = horizontalHeader();
   for (int c = 0; c < model->columnCount(); ++c) {
-    setColumnWidth(c, model->Grid().Column(c).width);
+    const ColumnSpec& spec = model->Grid().Column(c);
+    int width = spec.width;
+    if (spec.headerIcon < 0 && spec.caption[0] != '\0')
+      width = std::max(width, header->sectionSizeHint(c));
+    minimum_.push_back(width);
+    setColumnWidth(c, width);
     ApplyColumn(c);
   }
   connect(model, &GridModel::columnVisibilityChanged, this, &SideGrid::ApplyColumn);
@@ -56,9 +66,47 @@ void SideGrid::FitColumnsLater() {
     for (int c = 0; c < grid.ColumnCount(); ++c) {
       if (!grid.Column(c).fitToText || !grid.ColumnVisible(c)) continue;
       const int fitted = sizeHintForColumn(c);
-      setColumnWidth(c, std::max(grid.Column(c).width, fitted));
+      setColumnWidth(c, std::max(MinimumWidth(c), fitted));
     }
+    Stretch();
   });
+}
+
+void SideGrid::SetStretchColumns(std::vector<int> columns) {
+  stretch_ = std::move(columns);
+  Stretch();
+}
+
+bool SideGrid::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Resize) Stretch();
+  return QTableView::viewportEvent(event);
+}
+
+void SideGrid::Stretch() {
+  if (stretch_.empty()) return;
+  const GridTable& grid = model_->Grid();
+  int others = 0;
+  int least = 0;
+  for (int c = 0; c < grid.ColumnCount(); ++c) {
+    if (!grid.ColumnVisible(c)) continue;
+    if (std::find(stretch_.begin(), stretch_.end(), c) != stretch_.end()) {
+      least += MinimumWidth(c);
+    } else {
+      others += columnWidth(c);
+    }
+  }
+  const int room = std::max(least, viewport()->width() - others);
+  // The room over their least goes to the stretching columns in proportion to their widths;
+  // the last takes what rounding leaves.
+  int left = room;
+  for (std::size_t i = 0; i < stretch_.size(); ++i) {
+    const int c = stretch_[i];
+    const int width = i + 1 == stretch_.size()
+                          ? left
+                          : MinimumWidth(c) + (room - least) * MinimumWidth(c) / std::max(1, least);
+    setColumnWidth(c, width);
+    left -= width;
+  }
 }
 
 }  // namespace zelko::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTableView>
+#include <vector>
 
 #include "grid/colors.h"
 #include "ui/grid_model.h"
@@ -19,11 +20,23 @@ class SideGrid final : public QTableView {
 
   GridModel* Model() const { return model_; }
 
+  // Columns that share the room the others leave, never narrower than their own width: the
+  // team names of a list that grows with the window.
+  void SetStretchColumns(std::vector<int> columns);
+  // The narrowest a column is drawn: its width, or wider where its caption needs more.
+  int MinimumWidth(int column) const { return minimum_[static_cast<std::size_t>(column)]; }
+
+ protected:
+  bool viewportEvent(QEvent* event) override;
+
  private:
   void ApplyColumn(int column);
   void FitColumnsLater();
+  void Stretch();
 
   GridModel* model_;
+  std::vector<int> minimum_;
+  std::vector<int> stretch_;
   bool fitQueued_ = false;
 };
 
