@@ -25,9 +25,9 @@ std::string LiveRecord(const Match& match, int minute);
 const char* SelectionName(int selection);
 
 // For tests and people watching the market: every burst of money that has reached the feed by
-// the minute and landed at or after `since`, by minute, as one JSON object:
-// {"clock":"HH:MM","minute":M,"bursts":[{"id","my","home","away","selection","kind","minute",
-// "clock","amount"}...]}. Minutes count from the day's midnight, as the clock does.
+// the minute and landed at or after `since`, by minute, as one JSON object with "clock",
+// "minute" and "bursts", each burst with "id", "my", "home", "away", "selection", "kind",
+// "minute", "clock" and "amount". Minutes count from the day's midnight, as the clock does.
 std::string BurstsJson(const Day& day, int minute, int since = INT_MIN);
 
 }  // namespace zelko_service
