@@ -1,5 +1,8 @@
 #include "feed_format.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -97,7 +100,11 @@ constexpr std::array<std::string_view, kSelections> kSelectionNames = {
 std::string TodayRecord(const Match& m, int minute) {
   const MatchState state = Day::StateAt(m, minute);
   const MarketPicture current = Day::CurrentPicture(m, minute);
-  const MarketPicture prematch = Day::PrematchPicture(m, minute);
+  // One picture of the match everywhere, but for the closing line that "bfpr" keeps while the
+  // match runs: the money refresh reads "bf_live" then. Before kick-off, after the final
+  // whistle and once a match is called off, "bfpr" is the market as it stands.
+  const MarketPicture prematch =
+      state.status == Status::kLive ? Day::PrematchPicture(m, minute) : current;
   const bool started = state.status == Status::kLive || state.status == Status::kFinish;
 
   std::string out = "<match>";
@@ -124,8 +131,10 @@ std::string TodayRecord(const Match& m, int minute) {
   // Nested elements last: they repeat the names s1 ... su45 and score.
   Element(out, "radar", Radar(current));
   Element(out, "bfpr", Market(prematch));
-  std::string live = Market(started ? current : prematch);
-  Element(live, "score", started ? Score(state.homeGoals, state.awayGoals) : "0:0");
+  // The score at which the figures were taken, which lags the live score until the next
+  // in-play update after a goal.
+  std::string live = Market(current);
+  Element(live, "score", Score(current.homeGoals, current.awayGoals));
   Element(out, "bf_live", live);
   out += "</match>\n";
   return out;
@@ -158,6 +167,43 @@ std::string LiveRecord(const Match& m, int minute) {
   Element(out, "my", m.my);
   out += "</match>\n";
   return out;
+}
+
+const char* SelectionName(int selection) {
+  static constexpr std::array<const char*, kSelections> kNames = {
+      "W1",   "X",    "W2",   "O0.5", "U0.5", "O1.5", "U1.5",
+      "O2.5", "U2.5", "O3.5", "U3.5", "O4.5", "U4.5"};
+  return kNames[static_cast<std::size_t>(selection)];
+}
+
+std::string BurstsJson(const Day& day, int minute, int since) {
+  struct Entry {
+    const Match* match;
+    Burst burst;
+  };
+  std::vector<Entry> entries;
+  for (const Match& m : day.Matches()) {
+    for (const Burst& b : Day::BurstsBy(m, minute)) {
+      if (b.minute >= since) entries.push_back({&m, b});
+    }
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.burst.minute < b.burst.minute; });
+  nlohmann::json bursts = nlohmann::json::array();
+  for (const Entry& e : entries) {
+    bursts.push_back({{"id", e.match->id},
+                      {"my", e.match->my},
+                      {"home", e.match->home},
+                      {"away", e.match->away},
+                      {"selection", SelectionName(e.burst.selection)},
+                      {"kind", BurstKindWord(e.burst.kind)},
+                      {"minute", e.burst.minute},
+                      {"clock", ClockText(e.burst.minute)},
+                      {"amount", e.burst.amount}});
+  }
+  const nlohmann::json reply = {
+      {"clock", ClockText(minute)}, {"minute", minute}, {"bursts", std::move(bursts)}};
+  return reply.dump() + "\n";
 }
 
 std::string TodayFeed(const Day& day, int minute) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <string>
 
 #include "simulation.h"
@@ -19,5 +20,14 @@ std::string LiveFeed(const Day& day, int minute);
 // One record of each kind, for tests and the status page.
 std::string TodayRecord(const Match& match, int minute);
 std::string LiveRecord(const Match& match, int minute);
+
+// "W1", "X", "W2", "O0.5", "U0.5" ... "U4.5".
+const char* SelectionName(int selection);
+
+// For tests and people watching the market: every burst of money that has reached the feed by
+// the minute and landed at or after `since`, by minute, as one JSON object with "clock",
+// "minute" and "bursts", each burst with "id", "my", "home", "away", "selection", "kind",
+// "minute", "clock" and "amount". Minutes count from the day's midnight, as the clock does.
+std::string BurstsJson(const Day& day, int minute, int since = INT_MIN);
 
 }  // namespace zelko_service

@@ -51,7 +51,9 @@ Chances SelectionChances(double homeMean, double awayMean, int homeGoals, int aw
 
 double QuotedOdds(double chance, double margin) {
   const double fair = std::clamp(chance, 0.0099, 0.999);
-  const double odds = 1.0 / (fair * (1.0 + margin));
+  // The margin weighs on the long odds more than on the short ones, so that a near-certain
+  // outcome still pays a little more than the stake: 1.05 for a chance of 0.95.
+  const double odds = 1.0 / (fair * (1.0 + 2.0 * margin * (1.0 - fair)));
   return std::clamp(std::round(odds * 100.0) / 100.0, 1.01, 101.0);
 }
 

@@ -22,8 +22,9 @@ using Chances = std::array<double, kSelections>;
 // line the chances add up to 1.
 Chances SelectionChances(double homeMean, double awayMean, int homeGoals, int awayGoals);
 
-// Decimal odds a bookmaker would quote for a chance, with the margin spread over the market:
-// never below 1.01 and never above 101.
+// Decimal odds a bookmaker would quote for a chance, with the margin spread over the market
+// (an even chance carries all of it, a near-certain one next to none): never below 1.01 and
+// never above 101.
 double QuotedOdds(double chance, double margin);
 
 // "2.10": two decimals with a point, as the feed carries odds.

@@ -56,6 +56,7 @@ DemoService::DemoService(const ServiceOptions& options)
   Route("/bf/bb.php", &DemoService::StrangeOrBigBet, true);
   // The page for people and the test clock never fail on purpose.
   Route("/", &DemoService::StatusPage, false);
+  Route("/demo/bursts", &DemoService::Bursts, false);
   if (options_.clockControl) Route("/demo/clock", &DemoService::ClockControl, false);
 }
 
@@ -153,6 +154,20 @@ void DemoService::ClockControl(const httplib::Request& request, httplib::Respons
     clock_.SetSeconds(minute * 60.0);
   }
   response.set_content(ClockText(clock_.Minute()), "text/plain");
+}
+
+void DemoService::Bursts(const httplib::Request& request, httplib::Response& response) {
+  const auto query = ParseQuery(request.target);
+  int since = INT_MIN;
+  if (HasKey(query, "since")) {
+    since = ParseClock(QueryValue(query, "since").c_str());
+    if (since < 0) {
+      response.status = 400;
+      response.set_content("since=HH:MM expected", "text/plain");
+      return;
+    }
+  }
+  response.set_content(BurstsJson(day_, clock_.Minute(), since), "application/json");
 }
 
 void DemoService::Record(const httplib::Request& request) {

@@ -58,6 +58,7 @@ class DemoService {
   void StrangeOrBigBet(const httplib::Request& request, httplib::Response& response);
   void StatusPage(const httplib::Request& request, httplib::Response& response);
   void ClockControl(const httplib::Request& request, httplib::Response& response);
+  void Bursts(const httplib::Request& request, httplib::Response& response);
 
   // Stores the request's values, converted to UTF-8, with the login of its session.
   void Record(const httplib::Request& request);

@@ -28,6 +28,32 @@ struct DayOptions {
 enum class Status { kSoon, kLive, kFinish, kCancel };
 const char* StatusWord(Status status);
 
+// A change of what is truly likely (team news, a line-up, the weather): the log of the home
+// side's expected goals moves by goals + strength, the away side's by goals - strength. The
+// market learns of it over the next minutes and prices it in gradually.
+struct Shift {
+  int minute = 0;
+  double strength = 0;
+  double goals = 0;
+  double settleMinutes = 30;  // how fast the odds follow
+  bool steam = false;         // the money follows it at once, in bursts of its own
+};
+
+enum class BurstKind { kRegular, kSteam, kHeavy, kGoal };
+const char* BurstKindWord(BurstKind kind);
+
+// Money that arrives at once on one selection. Its minute is the update of the feed that first
+// carries it, so that the feed's money of the selection grows by at least the amount there.
+struct Burst {
+  int minute = 0;
+  int selection = 0;
+  long long amount = 0;
+  BurstKind kind = BurstKind::kRegular;
+  // Heavy money is not part of the market's regular money (the reference a StrangeBet is
+  // measured against); every other burst is.
+  bool Heavy() const { return kind == BurstKind::kHeavy; }
+};
+
 // Minutes of play (1..90) at which one kind of event happened, for each side, ascending.
 struct Events {
   std::vector<int> home;
@@ -58,6 +84,18 @@ struct Match {
   double possession = 50;  // the home side's usual share of the ball
   std::uint64_t key = 0;   // seeds the draws made on demand
   Events goals, shotsOn, shotsOff, corners, yellow, red, attacks;
+
+  // The market. homeMean and awayMean are what is truly likely at kick-off (the goals are drawn
+  // from them); earlier the truth differed by the shifts still to come, and the market's
+  // opening prices miss it by an error that fades as the day goes on.
+  double openStrengthError = 0;
+  double openGoalsError = 0;
+  std::vector<Shift> shifts;  // by minute
+  std::vector<Burst> bursts;  // by minute: regular, steam, heavy and in-play bursts alike
+  // How the steady small money splits within each market, and how much of each market's money
+  // comes in the regular bursts rather than steadily.
+  std::array<double, kSelections> steadyWeight{};
+  std::array<double, kMarkets> burstShare{};
 };
 
 struct MatchState {
@@ -74,6 +112,8 @@ struct MatchState {
 // The figures of one update of a match's markets.
 struct MarketPicture {
   int updatedAt = 0;  // minute of the update ("last")
+  int homeGoals = 0;  // the score at which the figures were taken
+  int awayGoals = 0;
   std::array<double, kSelections> odds{};
   std::array<long long, kSelections> money{};
   std::array<long long, kMarkets> regular{};  // each market's money without the heavy money
@@ -93,11 +133,20 @@ class Day {
 
   static MatchState StateAt(const Match& match, int minute);
   // The latest update at or before the minute: pre-match figures before kick-off, in-play
-  // figures after it, frozen once the match is over or called off.
+  // figures after it. A finished match shows its settled market: the closing odds, every bit
+  // of money the match drew, taken at the final whistle. A match called off keeps the figures
+  // of its last update.
   static MarketPicture CurrentPicture(const Match& match, int minute);
-  // The pre-match figures, frozen at kick-off.
+  // The pre-match figures, frozen at kick-off: from then on the closing line.
   static MarketPicture PrematchPicture(const Match& match, int minute);
   static LiveStats StatsAt(const Match& match, int minute);
+
+  // What is truly likely at the minute before kick-off, and what the market's prices say
+  // (before its margin and before heavy money moves them).
+  static Chances TrueChances(const Match& match, int minute);
+  static Chances MarketChances(const Match& match, int minute);
+  // The bursts that have reached the feed by the minute, by minute.
+  static std::vector<Burst> BurstsBy(const Match& match, int minute);
 
  private:
   std::vector<Match> matches_;
