@@ -36,6 +36,10 @@ class CardView final : public QListView {
   // The columns drawn on a card now, in drawing order.
   const std::vector<int>& DrawnColumns() const { return drawn_; }
 
+  // The text a cell shows on its card: its own, or shortened with an ellipsis where even the
+  // smallest size of its font does not fit its place.
+  QString ShownText(int column, int row) const;
+
   void PaintCard(QPainter& painter, const QRect& rect, int row, bool current) const;
 
  signals:
