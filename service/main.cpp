@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "service.h"
+#include "zelko_version.h"
 
 namespace {
 
@@ -39,7 +40,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> users;
   options.dbPath = "zelko-demo.sqlite";
 
-  CLI::App app{"Demo data service for the Zelko monitor"};
+  CLI::App app{"zelko-demo-service " ZELKO_VERSION ": a demo data service for the Zelko monitor",
+               "zelko-demo-service"};
+  app.set_version_flag("--version", "zelko-demo-service " ZELKO_VERSION,
+                       "Print the version and exit");
   app.add_option("--bind", bind, "Address to listen on")->capture_default_str();
   app.add_option("--port", port, "Port to listen on; 0 picks a free one")
       ->capture_default_str()

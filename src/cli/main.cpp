@@ -27,6 +27,7 @@
 #include "cli/script.h"
 #include "cli/watch.h"
 #include "feed/service_url.h"
+#include "zelko_version.h"
 
 namespace {
 
@@ -81,7 +82,10 @@ int RunWatch(const std::string& serviceHost, const std::string& login,
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"The Zelko monitor without a window: scripted commands or the live terminal."};
+  CLI::App app{"zelko-cli " ZELKO_VERSION
+               ": the Zelko monitor without a window, scripted or in the terminal",
+               "zelko-cli"};
+  app.set_version_flag("--version", "zelko-cli " ZELKO_VERSION, "Print the version and exit");
   std::string service;
   std::string scriptPath;
   app.add_option("--service", service,
@@ -101,6 +105,8 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
     return app.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version);
   } catch (const CLI::ParseError& error) {
     app.exit(error);
     return 2;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "feed/http_client.h"
+#include "zelko_version.h"
 
 namespace zelko {
 
@@ -15,7 +16,8 @@ inline constexpr const char* kProductSiteHost = "zelko.example";
 inline constexpr const char* kProductPagePath =
     "/index.php?option=com_content&view=article&id=303&Itemid=42";
 inline constexpr const char* kNewsLinkBase = "http://news.zelko.example/";
-inline constexpr const char* kVersionMarkerPath = "/refresh/zelko2.4.txt";
+// The marker the service keeps for every release it still serves.
+inline constexpr const char* kVersionMarkerPath = "/refresh/zelko" ZELKO_VERSION ".txt";
 
 // The service host from the command line, else from ZELKO_SERVICE, else the default.
 std::string ResolveServiceHost(std::optional<std::string> fromCommandLine);

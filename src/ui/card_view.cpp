@@ -295,6 +295,14 @@ int CardView::DrawnPixelSize(int column, int row) const {
   return 0;
 }
 
+QString CardView::ShownText(int column, int row) const {
+  if (row < 0 || row >= model_->Grid().RowCount()) return {};
+  for (const Cell& cell : CardOf(row).cells) {
+    if (cell.column == column) return cell.text.text.text();
+  }
+  return {};
+}
+
 int CardView::ColumnAt(const QPoint& pos) const {
   const QModelIndex index = indexAt(pos);
   if (!index.isValid()) return -1;

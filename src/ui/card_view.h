@@ -38,6 +38,10 @@ class CardView final : public QListView {
   // The pixel size a cell's text is drawn in (0 for an empty or undrawn cell).
   int DrawnPixelSize(int column, int row) const;
 
+  // The text a cell shows on its card: its own, or shortened with an ellipsis where even the
+  // smallest size of its font does not fit its place.
+  QString ShownText(int column, int row) const;
+
   void PaintCard(QPainter& painter, const QRect& rect, int row, bool current) const;
 
  signals:

@@ -1,9 +1,11 @@
 #include "ui/image_lists.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QString>
 #include <QSvgRenderer>
+#include <QtMath>
 #include <utility>
 
 #include "grid/flags.h"
@@ -169,42 +171,63 @@ constexpr std::array<const char*, 13> kHeaderIcons{
     "table",         // 12 on the board
 };
 
-QPixmap Empty() {
-  QPixmap p(kSize, kSize);
+// A transparent 16 x 16 square, with the pixels of the screen's scale.
+QPixmap Empty(qreal scale) {
+  const int side = qCeil(kSize * scale);
+  QPixmap p(side, side);
+  p.setDevicePixelRatio(scale);
   p.fill(Qt::transparent);
   return p;
 }
 
-// Centres a picture on a transparent 16 x 16 square (the flags are 16 x 11).
-QPixmap Square(const QString& resource) {
+// Centres a picture on a transparent 16 x 16 square (the flags are 16 x 11). `resource` holds
+// `sourceScale` pixels per logical pixel; at a scale above 1 it is drawn smoothly, so that an
+// icon that has no larger source is scaled rather than blocked.
+QPixmap Square(const QString& resource, qreal scale, qreal sourceScale = 1) {
   QImage image(resource);
   if (image.isNull()) return {};
-  if (image.width() == kSize && image.height() == kSize) return QPixmap::fromImage(image);
-  QPixmap out = Empty();
+  image.setDevicePixelRatio(sourceScale);
+  const QSize logical = image.deviceIndependentSize().toSize();
+  if (scale == 1 && sourceScale == 1 && logical == QSize(kSize, kSize))
+    return QPixmap::fromImage(image);
+  QPixmap out = Empty(scale);
   QPainter painter(&out);
-  painter.drawImage((kSize - image.width()) / 2, (kSize - image.height()) / 2, image);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, scale != sourceScale);
+  painter.drawImage(QRectF((kSize - logical.width()) / 2, (kSize - logical.height()) / 2,
+                           logical.width(), logical.height()),
+                    image);
   return out;
 }
 
-QPixmap Silk(const char* name) {
-  if (name[0] == '\0') return Empty();
-  return Square(QStringLiteral(":/silk/%1.png").arg(QLatin1String(name)));
+QPixmap Silk(const char* name, qreal scale) {
+  if (name[0] == '\0') return Empty(scale);
+  return Square(QStringLiteral(":/silk/%1.png").arg(QLatin1String(name)), scale);
 }
 
-QPixmap Football() {
+QPixmap Football(qreal scale) {
   QSvgRenderer renderer(QStringLiteral(":/assets/football.svg"));
-  QPixmap p = Empty();
+  QPixmap p = Empty(scale);
   QPainter painter(&p);
   painter.setRenderHint(QPainter::Antialiasing);
   renderer.render(&painter, QRectF(0, 0, kSize, kSize));
   return p;
 }
 
+// A flag: above 100 % scale from the double-size rendering of the flag's SVG (made at build
+// time), else the 16 x 11 picture of the flag package.
+QPixmap Flag(const QString& file, qreal scale) {
+  if (scale > 1) {
+    QPixmap large = Square(QStringLiteral(":/flags@2x/%1.png").arg(file), scale, 2);
+    if (!large.isNull()) return large;
+  }
+  return Square(QStringLiteral(":/flags/%1.png").arg(file), scale);
+}
+
 template <std::size_t N>
-std::vector<QPixmap> SilkList(const std::array<const char*, N>& names) {
+std::vector<QPixmap> SilkList(const std::array<const char*, N>& names, qreal scale) {
   std::vector<QPixmap> out;
   out.reserve(N);
-  for (const char* n : names) out.push_back(Silk(n));
+  for (const char* n : names) out.push_back(Silk(n, scale));
   return out;
 }
 
@@ -217,23 +240,26 @@ std::string_view FlagFileFor(std::string_view country) {
   return {};
 }
 
-ImageLists::ImageLists() {
+qreal ImageLists::ScreenScale() {
+  return qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+ImageLists::ImageLists(qreal scale) : scale_(scale) {
   InitImageResources();
   flags_.reserve(kFlagCount);
-  flags_.push_back(Football());
+  flags_.push_back(Football(scale));
   for (int i = 1; i < kFlagCount; ++i) {
     const std::string_view file = FlagFileFor(FlagCountry(i));
     QPixmap flag;
     if (!file.empty()) {
-      flag = Square(QStringLiteral(":/flags/%1.png")
-                        .arg(QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()))));
+      flag = Flag(QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())), scale);
     }
     flags_.push_back(flag.isNull() ? flags_[kNoFlagFallback] : flag);
   }
-  tabs_ = SilkList(kTabIcons);
-  tools_ = SilkList(kToolIcons);
-  cross_ = SilkList(kCrossIcons);
-  headers_ = SilkList(kHeaderIcons);
+  tabs_ = SilkList(kTabIcons, scale);
+  tools_ = SilkList(kToolIcons, scale);
+  cross_ = SilkList(kCrossIcons, scale);
+  headers_ = SilkList(kHeaderIcons, scale);
 }
 
 const std::vector<QPixmap>* ImageLists::ListOf(ImageList list) const {

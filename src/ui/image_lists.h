@@ -15,7 +15,8 @@ namespace zelko::ui {
 std::string_view FlagFileFor(std::string_view country);
 
 // The four image lists of the window and the header pictures of the side grids, 16 x 16 with
-// transparency, loaded once from the embedded resources.
+// transparency, loaded once from the embedded resources. Above 100 % scale the pictures hold the
+// screen's pixels: the flags come from a double-size source, the rest is scaled smoothly.
 class ImageLists {
  public:
   static constexpr int kFlagCount = 103;  // 0 the football, 1 to 102 the flags
@@ -24,7 +25,12 @@ class ImageLists {
   static constexpr int kCrossCount = 1;
   static constexpr int kHeaderIconCount = 13;
 
-  ImageLists();
+  // The scale of the screens now (QGuiApplication::devicePixelRatio), 1 without an application.
+  static qreal ScreenScale();
+
+  explicit ImageLists(qreal scale = ScreenScale());
+
+  qreal Scale() const { return scale_; }
 
   // A null pixmap for an index outside the list.
   const QPixmap& Image(ImageList list, int index) const;
@@ -42,6 +48,7 @@ class ImageLists {
   std::vector<QPixmap> cross_;
   std::vector<QPixmap> headers_;
   QPixmap none_;
+  qreal scale_ = 1;
 };
 
 }  // namespace zelko::ui

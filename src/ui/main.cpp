@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QStyleFactory>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/main_form.h"
 #include "feed/service_url.h"
@@ -12,36 +14,96 @@
 #include "ui/main_window.h"
 #include "ui/qt_platform.h"
 #include "ui/screenshots.h"
+#include "ui/shortcuts.h"
+#include "ui/window_settings.h"
+#include "zelko_version.h"
+
+namespace {
+
+constexpr const char* kDescription = "zelko " ZELKO_VERSION ": the Zelko monitor's desktop window";
+
+struct Options {
+  QCommandLineOption service{QStringLiteral("service"),
+                             QStringLiteral("The data service, HOST[:PORT] (else $ZELKO_SERVICE, "
+                                            "else 127.0.0.1:8024)."),
+                             QStringLiteral("host")};
+  QCommandLineOption screenshot{
+      QStringLiteral("screenshot"),
+      QStringLiteral("Save a picture of the window as it opens into FILE (PNG) and exit."),
+      QStringLiteral("file")};
+  // Pictures of the pages for the documentation; not a user option.
+  QCommandLineOption screenshots{QStringLiteral("screenshots"), QString(), QStringLiteral("dir")};
+  QCommandLineOption login{QStringLiteral("screenshot-login"), QString(),
+                           QStringLiteral("login:password"), QStringLiteral("demo:demo")};
+  QCommandLineOption clock{QStringLiteral("screenshot-clock"), QString(), QStringLiteral("hh:mm")};
+
+  void AddTo(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(service);
+    parser.addOption(screenshot);
+    for (QCommandLineOption* hidden : {&screenshots, &login, &clock}) {
+      hidden->setFlags(QCommandLineOption::HiddenFromHelp);
+      parser.addOption(*hidden);
+    }
+  }
+};
+
+// --help and --version answer without a display, so that they work on a terminal too.
+std::optional<int> AnswerWithoutDisplay(int argc, char** argv) {
+  bool help = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--version" || arg == "-v") {
+      std::fputs("zelko " ZELKO_VERSION "\n", stdout);
+      return 0;
+    }
+    if (arg == "--help" || arg == "-h" || arg == "-?" || arg == "--help-all") help = true;
+  }
+  if (!help) return std::nullopt;
+  QCoreApplication probe(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("zelko"));
+  QCommandLineParser parser;
+  Options options;
+  options.AddTo(parser);
+  // The description first, as the other executables print it.
+  QString text = parser.helpText();
+  const QString description = QString::fromUtf8(kDescription);
+  text.remove(description + QLatin1Char('\n'));
+  // The program's name, as the other executables print theirs, not the path it was started by.
+  const qsizetype usageEnd = text.indexOf(QStringLiteral(" [options]"));
+  if (text.startsWith(QStringLiteral("Usage: ")) && usageEnd > 0)
+    text.replace(0, usageEnd, QStringLiteral("Usage: zelko"));
+  std::fputs((description + QLatin1Char('\n') + text).toLocal8Bit().constData(), stdout);
+  std::fputs("\nKeyboard shortcuts:\n", stdout);
+  for (const zelko::ui::ShortcutRow& row : zelko::ui::ShortcutTable()) {
+    std::fputs(QStringLiteral("  %1  %2\n")
+                   .arg(row.keys.leftJustified(24), row.description)
+                   .toLocal8Bit()
+                   .constData(),
+               stdout);
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> answered = AnswerWithoutDisplay(argc, argv)) return *answered;
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("zelko"));
-  QApplication::setApplicationVersion(QStringLiteral("2.4"));
+  QApplication::setApplicationVersion(QStringLiteral(ZELKO_VERSION));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Zelko monitor"));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  const QCommandLineOption service(QStringLiteral("service"),
-                                   QStringLiteral("The data service, HOST[:PORT]."),
-                                   QStringLiteral("host"));
-  parser.addOption(service);
-  // Pictures of the pages for the documentation; not a user option.
-  QCommandLineOption screenshots(QStringLiteral("screenshots"), QString(), QStringLiteral("dir"));
-  screenshots.setFlags(QCommandLineOption::HiddenFromHelp);
-  parser.addOption(screenshots);
-  QCommandLineOption login(QStringLiteral("screenshot-login"), QString(),
-                           QStringLiteral("login:password"), QStringLiteral("demo:demo"));
-  login.setFlags(QCommandLineOption::HiddenFromHelp);
-  parser.addOption(login);
-  QCommandLineOption clock(QStringLiteral("screenshot-clock"), QString(), QStringLiteral("hh:mm"));
-  clock.setFlags(QCommandLineOption::HiddenFromHelp);
-  parser.addOption(clock);
+  Options options;
+  options.AddTo(parser);
   parser.process(app);
 
   std::optional<std::string> host;
-  if (parser.isSet(service)) host = parser.value(service).toStdString();
+  if (parser.isSet(options.service)) host = parser.value(options.service).toStdString();
 
   zelko::ui::QtPlatform platform;
   zelko::MainForm form(platform, zelko::ResolveServiceHost(host));
@@ -52,14 +114,18 @@ int main(int argc, char** argv) {
     window.NoteOpened(target, url, opened);
   });
 
-  if (parser.isSet(screenshots)) {
+  if (parser.isSet(options.screenshots)) {
     platform.SetInteractive(false);
-    const QStringList credentials = parser.value(login).split(QLatin1Char(':'));
-    const zelko::ui::ScreenshotPlan plan{parser.value(screenshots), credentials.value(0),
-                                         credentials.value(1), parser.value(clock)};
+    const QStringList credentials = parser.value(options.login).split(QLatin1Char(':'));
+    const zelko::ui::ScreenshotPlan plan{parser.value(options.screenshots), credentials.value(0),
+                                         credentials.value(1), parser.value(options.clock)};
     return zelko::ui::TakeScreenshots(window, platform, plan);
   }
+  if (parser.isSet(options.screenshot)) {
+    platform.SetInteractive(false);
+    return zelko::ui::SaveWindowPicture(window, parser.value(options.screenshot));
+  }
   window.show();
-  window.Centre();
+  if (!zelko::ui::RestoreWindowPlace(window)) window.Centre();
   return QApplication::exec();
 }

@@ -34,7 +34,10 @@
 #include "ui/image_lists.h"
 #include "ui/legend_dialog.h"
 #include "ui/login_page.h"
+#include "ui/shortcuts.h"
 #include "ui/side_grid.h"
+#include "ui/window_settings.h"
+#include "zelko_version.h"
 
 namespace zelko::ui {
 namespace {
@@ -112,6 +115,7 @@ MainWindow::MainWindow(MainForm& form, Platform& platform, const ImageLists& ima
   // Fixed in size until the login.
   setFixedSize(kClientWidth, kClientHeight);
   Handle([this] { form_.FormCreate(); });
+  InstallShortcuts(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -162,8 +166,8 @@ QWidget* MainWindow::BuildLoginPage() {
           [this](const QString& url) { platform_.OpenWithShell(url.toStdString()); });
   grid->addWidget(siteLabel, 4, 0);
   grid->addWidget(link, 4, 1);
-  grid->addWidget(Named(new QLabel(QStringLiteral("Version: 2.4")), "Label4"), 5, 0, 1, 2,
-                  Qt::AlignRight);
+  grid->addWidget(Named(new QLabel(QStringLiteral("Version: " ZELKO_VERSION)), "Label4"), 5, 0, 1,
+                  2, Qt::AlignRight);
 
   connect(loginedit_, &QLineEdit::textChanged, this,
           [this](const QString& text) { form_.SetLoginText(text.toStdString()); });
@@ -451,6 +455,7 @@ void MainWindow::SyncFromForm() {
     resizable_ = true;
     setMinimumSize(640, 480);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    RestoreWindowSize(*this);
   }
 
   Quietly(page_, [this] {
@@ -526,7 +531,8 @@ void MainWindow::Centre() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // Closing the window ends the application; nothing is saved at exit.
+  // Closing the window ends the application; only the window's own places are kept.
+  SaveWindowPlace(*this);
   event->accept();
 }
 

@@ -151,4 +151,16 @@ int TakeScreenshots(MainWindow& window, Platform& platform, const ScreenshotPlan
   return ok ? 0 : 1;
 }
 
+int SaveWindowPicture(MainWindow& window, const QString& file) {
+  window.show();
+  Wait(200);
+  QCoreApplication::processEvents();
+  if (!window.grab().save(file, "PNG")) {
+    std::cerr << "cannot write " << file.toStdString() << '\n';
+    return 1;
+  }
+  std::cout << file.toStdString() << '\n';
+  return 0;
+}
+
 }  // namespace zelko::ui

@@ -25,4 +25,8 @@ struct ScreenshotPlan {
 // numbers them (card_market.png, card_score.png). Gives the exit status.
 int TakeScreenshots(MainWindow& window, Platform& platform, const ScreenshotPlan& plan);
 
+// Shows the window, saves a picture of it as it opens into `file` (PNG) and gives the exit
+// status: `zelko --screenshot FILE`, for a check that an installed window starts and draws.
+int SaveWindowPicture(MainWindow& window, const QString& file);
+
 }  // namespace zelko::ui

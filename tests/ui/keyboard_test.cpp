@@ -1,0 +1,384 @@
+// The window's keyboard: every shortcut pressed on the real window reaches the form as the mouse
+// does, and the window's places come back in a second window on the same settings folder.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "app/system_platform.h"
+#include "grid/columns.h"
+#include "support/feed_builder.h"
+#include "support/loopback_server.h"
+#include "ui/card_view.h"
+#include "ui/image_lists.h"
+#include "ui/main_window.h"
+#include "ui/shortcuts.h"
+#include "ui/window_settings.h"
+
+using namespace zelko;
+using namespace zelko::ui;
+using zelko::testing::Element;
+
+namespace {
+
+constexpr int kMatches = 12;
+
+std::string TodayReply() {
+  std::vector<Element> records;
+  for (int i = 0; i < kMatches; ++i) {
+    Element radar;
+    radar.Add("fsum", std::to_string(10000 + 100 * i))
+        .Add("f1", "40")
+        .Add("fx", "30")
+        .Add("f2", "30")
+        .Add("fk1", "2.10")
+        .Add("fkx", "3.20")
+        .Add("fk2", "3.60")
+        .Add("last", "12:00");
+    Element r;
+    r.Add("status", "SOON")
+        .Add("id", "m" + std::to_string(i))
+        .Add("day", "1")
+        .Add("liga", "England. Premier League")
+        .Add("my", "my" + std::to_string(i))
+        .Add("date", "01.06.2025")
+        .Add("vr", std::to_string(10 + i) + ":00")
+        .Add("home", "Home " + std::to_string(i))
+        .Add("away", "Away " + std::to_string(i))
+        .Add("s1", "5000>>6000>>2.10>>")
+        .Add("sx", "5000>>3000>>3.20>>")
+        .Add("s2", "5000>>2000>>3.60>>")
+        .Add("score", "")
+        .Nested("radar", radar);
+    records.push_back(r);
+  }
+  return zelko::testing::Reply(records);
+}
+
+class RecordingPlatform final : public SystemPlatform {
+ public:
+  explicit RecordingPlatform(const std::filesystem::path& dir) : SystemPlatform(Limits(), dir) {}
+  static RequestLimits Limits() {
+    RequestLimits l;
+    l.connectTimeout = std::chrono::milliseconds(2000);
+    l.stallTimeout = std::chrono::milliseconds(5000);
+    return l;
+  }
+  void OpenWithShell(const std::string& target) override { opened.push_back(target); }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ReportError(const std::string& text) override { errors.push_back(text); }
+  void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
+  void CloseMainWindow() override {}
+
+  std::vector<std::string> opened, messages, errors;
+};
+
+struct Harness {
+  zelko::test::LoopbackServer server;
+  std::unique_ptr<RecordingPlatform> platform;
+  std::unique_ptr<MainForm> form;
+  std::unique_ptr<MainWindow> window;
+
+  explicit Harness(const ImageLists& images) {
+    server.http().Get("/refresh/zelko2.4.txt", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("2.4", "text/plain");
+    });
+    server.http().Get("/login/zelko.php", [](const httplib::Request& req, httplib::Response& res) {
+      const std::string menu = req.get_param_value("menu");
+      if (menu == "today") {
+        res.set_content(TodayReply(), "text/plain");
+      } else if (menu == "live") {
+        res.set_content(zelko::testing::Reply({}), "text/plain");
+      } else {
+        res.set_content("Welcome", "text/plain");
+      }
+    });
+    server.Start();
+    platform = std::make_unique<RecordingPlatform>(std::filesystem::current_path());
+    form = std::make_unique<MainForm>(*platform, server.HostPort());
+    window = std::make_unique<MainWindow>(*form, *platform, images);
+  }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    T* widget = window->findChild<T*>(QLatin1String(name));
+    if (!widget) qFatal("no widget %s", name);
+    return widget;
+  }
+
+  bool Show() {
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window.get());
+  }
+  bool ShowAndLogin() {
+    if (!Show()) return false;
+    Find<QLineEdit>("loginedit")->setText(QStringLiteral("demo"));
+    Find<QLineEdit>("passedit")->setText(QStringLiteral("demo"));
+    QTest::mouseClick(Find<QAbstractButton>("spSkinXFormButton7"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return form->PageActive() == 1;
+  }
+  // A key as the user presses it: to whatever has the keyboard in the window.
+  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : window.get(), static_cast<Qt::Key>(key), modifiers);
+    QCoreApplication::processEvents();
+  }
+  std::size_t TodayRequests() const {
+    const auto requests = server.Requests();
+    return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(), [](auto& r) {
+      return r.target.find("menu=today") != std::string::npos;
+    }));
+  }
+  std::size_t AnalysisRequests() const {
+    const auto requests = server.Requests();
+    return static_cast<std::size_t>(std::count_if(
+        requests.begin(), requests.end(), [](auto& r) { return r.path == "/bf/bffa.php"; }));
+  }
+};
+
+}  // namespace
+
+class KeyboardTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    QVERIFY(QDir::setCurrent(dir_.path()));
+    // The window's places go to a settings folder of the test's own.
+    qputenv("XDG_CONFIG_HOME", QDir(dir_.path()).filePath(QStringLiteral("config")).toUtf8());
+    images_ = std::make_unique<ImageLists>();
+  }
+  void cleanup() {
+    QFile::remove(QStringLiteral("log.log"));
+    QFile::remove(WindowSettingsFile());
+  }
+
+  void theTableListsEveryShortcut() {
+    const std::vector<ShortcutRow> rows = ShortcutTable();
+    QStringList keys;
+    for (const ShortcutRow& row : rows) {
+      QVERIFY(!row.description.isEmpty());
+      keys << row.keys;
+    }
+    for (const char* key : {"F5", "Ctrl+S", "Ctrl+F", "Up, Down", "Space", "Enter", "Ctrl+1",
+                            "Ctrl+2", "Ctrl+Tab", "Ctrl+/"}) {
+      QVERIFY2(keys.contains(QLatin1String(key)), key);
+    }
+    QVERIFY(!keys.contains(QStringLiteral("F1")));
+    QVERIFY(ShortcutsHtml().contains(QStringLiteral("<b>Ctrl+Tab</b>")));
+  }
+
+  void boardShortcutsDoNothingBeforeTheLogin() {
+    Harness h(*images_);
+    QVERIFY(h.Show());
+    h.Press(Qt::Key_F5);
+    h.Press(Qt::Key_2, Qt::ControlModifier);
+    QVERIFY(h.server.Requests().empty());
+    QVERIFY(h.form->checker5());
+  }
+
+  void f5RefreshesAsTheRefreshButton() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    QCOMPARE(h.TodayRequests(), std::size_t{1});
+    h.Press(Qt::Key_F5);
+    QCOMPARE(h.TodayRequests(), std::size_t{2});
+    QCOMPARE(h.form->RX2().RowCount(), kMatches);
+  }
+
+  void theViewShortcutsSwitchAsTheRadioButtons() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    QVERIFY(h.form->checker5());
+    h.Press(Qt::Key_2, Qt::ControlModifier);
+    QVERIFY(h.form->checker6());
+    QVERIFY(h.Find<QRadioButton>("checker6")->isChecked());
+    const auto& drawn = h.window->WorkBoard()->DrawnColumns();
+    QVERIFY(std::find(drawn.begin(), drawn.end(), col::s00) != drawn.end());
+    h.Press(Qt::Key_1, Qt::ControlModifier);
+    QVERIFY(h.form->checker5());
+    QVERIFY(h.Find<QRadioButton>("checker5")->isChecked());
+    QVERIFY(std::find(drawn.begin(), drawn.end(), col::s00) == drawn.end());
+  }
+
+  void arrowsAndSpacePickFavouritesAsTheirBoxes() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    CardView* board = h.window->WorkBoard();
+    // The board has the keyboard after the login.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(board));
+    // The first card is the current one when the board takes the keyboard.
+    QCOMPARE(board->currentIndex().row(), 0);
+    h.Press(Qt::Key_Down);
+    h.Press(Qt::Key_Down);
+    h.Press(Qt::Key_Up);
+    QCOMPARE(board->currentIndex().row(), 1);
+    h.Press(Qt::Key_Space);
+    QVERIFY(h.form->RX2().CellChecked(col::RCh, 1));
+    QVERIFY(!h.form->RX2().CellChecked(col::RCh, 0));
+    QCOMPARE(h.form->RX3().RowCount(), 1);
+    QCOMPARE(h.form->RX3().CellText(col::RHome, 0), h.form->RX2().CellText(col::RHome, 1));
+    QCOMPARE(h.window->InnerPages()->tabText(1), QStringLiteral("Favorite (1)"));
+    // Space again drops it, as a second click on the box does.
+    h.Press(Qt::Key_Space);
+    QVERIFY(!h.form->RX2().CellChecked(col::RCh, 1));
+    QCOMPARE(h.form->RX3().RowCount(), 0);
+    QVERIFY(!h.window->InnerPages()->isTabVisible(1));
+  }
+
+  void ctrlTabSwitchesWorkAndFavoriteAndEnterAnalyses() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    QTabWidget* tabs = h.window->InnerPages();
+    // Without favourites the "Favorite" tab is hidden and cannot be reached.
+    h.Press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(h.form->Page2Active(), 0);
+
+    // Enter on the work board does what its double click does: nothing.
+    h.Press(Qt::Key_Down);
+    h.Press(Qt::Key_Return);
+    QCOMPARE(h.AnalysisRequests(), std::size_t{0});
+    h.Press(Qt::Key_Space);
+    QCOMPARE(h.form->RX3().RowCount(), 1);
+
+    h.Press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(h.form->Page2Active(), 1);
+    CardView* favourites = h.window->Favourites();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(favourites));
+    // Enter on a favourite analyses it again, as its double click does.
+    h.Press(Qt::Key_Down);
+    QCOMPARE(favourites->currentIndex().row(), 0);
+    h.Press(Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(h.AnalysisRequests(), std::size_t{1});
+
+    h.Press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(h.form->Page2Active(), 0);
+  }
+
+  void ctrlSSavesTheReportAsTheSaveButton() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    // Without favourites the SAVE button is out of reach: nothing is written.
+    h.Press(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(h.platform->opened.empty());
+    h.Press(Qt::Key_Down);
+    h.Press(Qt::Key_Space);
+    h.Press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(h.platform->opened, std::vector<std::string>{"report.html"});
+    QFile report(QStringLiteral("report.html"));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    QVERIFY(report.readAll().contains(h.form->RX3().CellText(col::RHome, 0).c_str()));
+    report.remove();
+  }
+
+  void ctrlFGoesToTheMoneyBox() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    h.Press(Qt::Key_Down);
+    h.Press(Qt::Key_Space);
+    h.Press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(h.window->InnerPages()->currentIndex(), 1);
+    h.Press(Qt::Key_F, Qt::ControlModifier);
+    auto* money = h.Find<QSpinBox>("filtr");
+    QCOMPARE(h.window->InnerPages()->currentIndex(), 0);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(money));
+    // Typing there goes to the form's money handler as it does from the mouse's focus.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10500"));
+    QCOMPARE(h.form->filtr(), std::string("10500"));
+    // The board keeps only the matches with more money than that.
+    QVERIFY(h.form->RX2().RowCount() > 0);
+    QVERIFY(h.form->RX2().RowCount() < kMatches);
+  }
+
+  void ctrlSlashShowsTheShortcuts() {
+    Harness h(*images_);
+    QVERIFY(h.Show());
+    h.Press(Qt::Key_Slash, Qt::ControlModifier);
+    auto* dialog = h.window->findChild<QDialog*>(QStringLiteral("ShortcutsDialog"));
+    QVERIFY(dialog != nullptr);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Keyboard shortcuts"));
+    const QString text = dialog->findChild<QLabel*>(QStringLiteral("ShortcutsTable"))->text();
+    QVERIFY(text.contains(QStringLiteral("Switch between")));
+    QVERIFY(text.contains(QStringLiteral("<b>F5</b>")));
+  }
+
+  void theWindowsPlacesComeBackInTheNextWindow() {
+    QVERIFY(!QFile::exists(WindowSettingsFile()));
+    QVERIFY(WindowSettingsFile().startsWith(dir_.path()));
+    {
+      Harness first(*images_);
+      QVERIFY(!RestoreWindowPlace(*first.window));
+      QVERIFY(first.ShowAndLogin());
+      first.window->resize(1180, 790);
+      first.window->move(37, 41);
+      QCoreApplication::processEvents();
+      QVERIFY(first.window->close());
+    }
+    QFile file(WindowSettingsFile());
+    QVERIFY(file.exists());
+    QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
+                                   QFile::WriteOther | QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadUser | QFile::WriteUser);
+    const QSettings saved(WindowSettingsFile(), QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("window/size")).toSize(), QSize(1180, 790));
+    QVERIFY(saved.contains(QStringLiteral("splitters/opt")));
+
+    Harness second(*images_);
+    QVERIFY(second.Show());
+    QVERIFY(RestoreWindowPlace(*second.window));
+    QCOMPARE(second.window->pos(), QPoint(37, 41));
+    // Until the login the window keeps the size it always starts with.
+    QCOMPARE(second.window->size(), QSize(MainWindow::kClientWidth, MainWindow::kClientHeight));
+    Find(second, "loginedit")->setText(QStringLiteral("demo"));
+    Find(second, "passedit")->setText(QStringLiteral("demo"));
+    QTest::mouseClick(second.Find<QAbstractButton>("spSkinXFormButton7"), Qt::LeftButton);
+    QCOMPARE(second.form->PageActive(), 1);
+    QCOMPARE(second.window->size(), QSize(1180, 790));
+    // The controls start as they always do.
+    QVERIFY(second.form->checker5());
+    QCOMPARE(second.form->filtr(), std::string("0"));
+  }
+
+  void aPlaceOffEveryScreenIsNotRestored() {
+    {
+      QDir().mkpath(QFileInfo(WindowSettingsFile()).absolutePath());
+      QSettings settings(WindowSettingsFile(), QSettings::IniFormat);
+      settings.setValue(QStringLiteral("window/position"), QPoint(-40000, -40000));
+    }
+    Harness h(*images_);
+    QVERIFY(h.Show());
+    QVERIFY(!RestoreWindowPlace(*h.window));
+    QVERIFY(h.window->pos() != QPoint(-40000, -40000));
+  }
+
+ private:
+  static QLineEdit* Find(const Harness& h, const char* name) { return h.Find<QLineEdit>(name); }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<ImageLists> images_;
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "keyboard_test.moc"
