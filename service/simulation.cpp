@@ -111,7 +111,7 @@ double GrowthAt(int before) {
   return table[Index(std::clamp(before, 0, kMarketOpens))];
 }
 
-// The inverse: minutes before kick-off at which the growth reaches the share.
+// The inverse of Growth: minutes before kick-off at which the growth reaches the share.
 double MinutesBeforeAtGrowth(double share) {
   const double above = std::max(share - 0.02, 1e-6);
   return 90.0 * std::pow(std::max(0.0, 0.98 / above - 1.0), 1.0 / 1.4);
