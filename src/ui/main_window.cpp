@@ -438,7 +438,10 @@ void MainWindow::ShowStatus(const QString& text) {
 }
 
 void MainWindow::ShowLegend() {
-  if (!legend_) legend_ = new LegendDialog(images_, this);
+  if (!legend_) {
+    legend_ = new LegendDialog(images_, this);
+    legend_->SetKeyboardShortcutsHtml(ShortcutsHtml());
+  }
   // The card the user is on, else the first of the board.
   const GridTable& board = form_.RX2();
   int row = rx2_->currentIndex().isValid() ? rx2_->currentIndex().row() : 0;

@@ -37,7 +37,8 @@ enum class Act {
   ScoreView,
   SwitchTab,
   Help,
-  None,  // done by the card view itself (the arrows) or by its key filter (Space, Enter)
+  None,  // done by the card view itself (the arrows), its key filter (Space, Enter) or the window
+         // (F1, the legend)
 };
 
 struct Shortcut {
@@ -60,6 +61,7 @@ constexpr Shortcut kShortcuts[] = {
     {"Ctrl+2", "Ctrl+2", "The score view (\"Score\")", Act::ScoreView},
     {"Ctrl+Tab", "Ctrl+Tab", "Switch between \"Work\" and \"Favorite\"", Act::SwitchTab},
     {"Ctrl+Shift+Tab", "", "", Act::SwitchTab},
+    {"", "F1", "The legend: what every part of a card means", Act::None},
     {"Ctrl+/", "Ctrl+/", "This list of shortcuts", Act::Help},
 };
 

@@ -179,10 +179,9 @@ class KeyboardTest : public QObject {
       keys << row.keys;
     }
     for (const char* key : {"F5", "Ctrl+S", "Ctrl+F", "Up, Down", "Space", "Enter", "Ctrl+1",
-                            "Ctrl+2", "Ctrl+Tab", "Ctrl+/"}) {
+                            "Ctrl+2", "Ctrl+Tab", "Ctrl+/", "F1"}) {
       QVERIFY2(keys.contains(QLatin1String(key)), key);
     }
-    QVERIFY(!keys.contains(QStringLiteral("F1")));
     QVERIFY(ShortcutsHtml().contains(QStringLiteral("<b>Ctrl+Tab</b>")));
   }
 
