@@ -34,12 +34,15 @@ std::vector<std::string_view> CutBySearch(std::string_view reply) {
   return records;
 }
 
-// Every name that stands in a marker "<name>" of the text, plus a few that never do.
+// The names that stand in the first markers "<name>" of the text, plus a few that never do.
+// Each name costs a search of the whole text by ReadTag, so they are capped: a record's later
+// names are reached by the fuzzer moving them forward.
+constexpr std::size_t kMaxNames = 40;
 std::set<std::string, std::less<>> NamesIn(std::string_view text) {
   std::set<std::string, std::less<>> names{"",      "id", "s1",  "score", "score1",
                                            "match", "<",  "a>b", "/id"};
   std::size_t pos = text.find('<');
-  while (pos != std::string_view::npos && names.size() < 256) {
+  while (pos != std::string_view::npos && names.size() < kMaxNames) {
     const std::size_t end = text.find('>', pos + 1);
     if (end == std::string_view::npos) break;
     std::string name(text.substr(pos + 1, end - pos - 1));
@@ -79,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string_view> expected = CutBySearch(reply);
   Require(records == expected, "CutRecords disagrees with the search loop");
   for (const std::string_view record : records) CheckRecord(record, 0);
-  // A whole reply read as one record must agree as well.
-  if (size < 4096) CheckRecord(reply, 1);
+  // A whole reply read as one record must agree as well; a short one, as the search for every
+  // name runs over all of it.
+  if (size < 1024) CheckRecord(reply, 1);
   return 0;
 }
