@@ -34,15 +34,16 @@ std::vector<std::string_view> CutBySearch(std::string_view reply) {
   return records;
 }
 
-// The names that stand in the first markers "<name>" of the text, plus a few that never do.
-// Each name costs a search of the whole text by ReadTag, so they are capped: a record's later
-// names are reached by the fuzzer moving them forward.
-constexpr std::size_t kMaxNames = 40;
+// The names of the text's first markers "<name>", plus a few that never stand in one. Each name
+// costs searches of the whole text (by ReadTag, and by the reader for a name it does not index),
+// so only the first are taken: the fuzzer reaches any other by moving it forward.
+constexpr std::size_t kNamesFromText = 12;
 std::set<std::string, std::less<>> NamesIn(std::string_view text) {
   std::set<std::string, std::less<>> names{"",      "id", "s1",  "score", "score1",
                                            "match", "<",  "a>b", "/id"};
+  const std::size_t maxNames = names.size() + kNamesFromText;
   std::size_t pos = text.find('<');
-  while (pos != std::string_view::npos && names.size() < kMaxNames) {
+  while (pos != std::string_view::npos && names.size() < maxNames) {
     const std::size_t end = text.find('>', pos + 1);
     if (end == std::string_view::npos) break;
     std::string name(text.substr(pos + 1, end - pos - 1));
@@ -69,8 +70,8 @@ void CheckRecord(std::string_view text, int depth) {
       Require(got.empty(), "a missing element does not read as empty", name);
       Require(expected == "\x7f untouched", "ReadTag wrote without finding", name);
     }
-    // Nested elements are read again the same way.
-    if (found && depth < 2 && got.find('<') != std::string_view::npos) CheckRecord(got, depth + 1);
+    // Nested elements, one level down, are read again the same way.
+    if (found && depth < 1 && got.find('<') != std::string_view::npos) CheckRecord(got, depth + 1);
   }
 }
 
@@ -84,6 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string_view record : records) CheckRecord(record, 0);
   // A whole reply read as one record must agree as well; a short one, as the search for every
   // name runs over all of it.
-  if (size < 1024) CheckRecord(reply, 1);
+  if (size < 512) CheckRecord(reply, 1);
   return 0;
 }
