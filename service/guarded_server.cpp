@@ -313,9 +313,9 @@ void GuardedServer::Watch() {
     for (std::size_t i = 0; i < waiting.size(); ++i) {
       Waiting& w = waiting[i];
       bool keep = true;
-      if (polled[i + 1].revents != 0) {
-        keep = Inspect(w, buffer);
-      } else if (now >= w.deadline) {
+      if (polled[i + 1].revents != 0) keep = Inspect(w, buffer);
+      // Checked even when bytes keep coming: a peer that trickles must not outlive its deadline.
+      if (keep && now >= w.deadline) {
         if (w.refused) {
           close(w.fd);
           keep = false;

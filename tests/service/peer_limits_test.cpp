@@ -183,10 +183,10 @@ TEST(ServicePeerLimits, ARequestNotWholeByItsDeadlineIsRefusedAndClosed) {
   const std::string head = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
   bool ended = false;
   std::string reply;
-  // A byte every 100 ms: never quiet long enough for a read time-out to end it.
+  // A byte every 20 ms: never quiet long enough for a read time-out to end it.
   for (std::size_t at = 0; SecondsSince(start) < 3.5 && !ended; ++at) {
     connection.Send(std::string(1, head[at % head.size()]));
-    reply += connection.Read(100ms, &ended);
+    reply += connection.Read(20ms, &ended);
   }
   EXPECT_EQ(StatusLine(reply), "HTTP/1.1 408 Request Timeout");
   EXPECT_TRUE(ended);
