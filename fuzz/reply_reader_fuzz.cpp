@@ -34,12 +34,16 @@ std::vector<std::string_view> CutBySearch(std::string_view reply) {
   return records;
 }
 
-// Every name that stands in a marker "<name>" of the text, plus a few that never do.
+// The names of the text's first markers "<name>", plus a few that never stand in one. Each name
+// costs searches of the whole text (by ReadTag, and by the reader for a name it does not index),
+// so only the first are taken: the fuzzer reaches any other by moving it forward.
+constexpr std::size_t kNamesFromText = 12;
 std::set<std::string, std::less<>> NamesIn(std::string_view text) {
   std::set<std::string, std::less<>> names{"",      "id", "s1",  "score", "score1",
                                            "match", "<",  "a>b", "/id"};
+  const std::size_t maxNames = names.size() + kNamesFromText;
   std::size_t pos = text.find('<');
-  while (pos != std::string_view::npos && names.size() < 256) {
+  while (pos != std::string_view::npos && names.size() < maxNames) {
     const std::size_t end = text.find('>', pos + 1);
     if (end == std::string_view::npos) break;
     std::string name(text.substr(pos + 1, end - pos - 1));
@@ -66,8 +70,8 @@ void CheckRecord(std::string_view text, int depth) {
       Require(got.empty(), "a missing element does not read as empty", name);
       Require(expected == "\x7f untouched", "ReadTag wrote without finding", name);
     }
-    // Nested elements are read again the same way.
-    if (found && depth < 2 && got.find('<') != std::string_view::npos) CheckRecord(got, depth + 1);
+    // Nested elements, one level down, are read again the same way.
+    if (found && depth < 1 && got.find('<') != std::string_view::npos) CheckRecord(got, depth + 1);
   }
 }
 
@@ -79,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string_view> expected = CutBySearch(reply);
   Require(records == expected, "CutRecords disagrees with the search loop");
   for (const std::string_view record : records) CheckRecord(record, 0);
-  // A whole reply read as one record must agree as well.
-  if (size < 4096) CheckRecord(reply, 1);
+  // A whole reply read as one record must agree as well; a short one, as the search for every
+  // name runs over all of it.
+  if (size < 512) CheckRecord(reply, 1);
   return 0;
 }

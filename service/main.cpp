@@ -2,6 +2,7 @@
 // working without the real one.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <iostream>
@@ -70,6 +71,14 @@ int main(int argc, char** argv) {
                  "Status of the version marker; anything but 200 asks the monitor to update")
       ->capture_default_str();
   app.add_flag("--no-version", noVersion, "The version marker answers 404");
+  app.add_option_function<double>(
+         "--session-hours",
+         [&options](double hours) {
+           options.sessionLifetime = std::chrono::seconds(static_cast<long long>(hours * 3600));
+         },
+         "Hours a login's session lasts after its last use")
+      ->default_str("12")
+      ->check(CLI::PositiveNumber);
   app.add_option("--user", users, "LOGIN:PASSWORD of an account (repeatable; default demo:demo)");
   // For tests and scripts: GET /demo/clock?set=HH:MM&speed=X moves the simulated clock.
   app.add_flag("--clock-control", options.clockControl)->group("");

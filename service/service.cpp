@@ -1,6 +1,7 @@
 #include "service.h"
 
 #include <csignal>
+#include <ctime>
 #include <random>
 
 #include "cp1251.h"
@@ -48,7 +49,8 @@ DemoService::DemoService(const ServiceOptions& options)
       day_(options.day),
       clock_(options.clockStart * 60.0, options.speed),
       store_(options.dbPath),
-      faults_(options.faultRate, options.faultDelaySeconds) {
+      faults_(options.faultRate, options.faultDelaySeconds),
+      server_(options.limits) {
   Route("/refresh/zelko2.4.txt", &DemoService::Version, true);
   Route("/login/zelko.php", &DemoService::Login, true);
   Route("/bf/bffa.php", &DemoService::Analysis, true);
@@ -74,14 +76,13 @@ void DemoService::Route(const char* path, Handler handler, bool faults) {
 }
 
 int DemoService::Bind(const std::string& host, int port) {
-  if (port == 0) return server_.bind_to_any_port(host);
-  return server_.bind_to_port(host, port) ? port : -1;
+  return server_.Bind(host, port);
 }
 
 bool DemoService::Listen() {
   // Faults break connections on purpose; a write to one must not end the process.
   std::signal(SIGPIPE, SIG_IGN);
-  return server_.listen_after_bind();
+  return server_.Serve();
 }
 
 void DemoService::Stop() {
@@ -174,7 +175,9 @@ void DemoService::Record(const httplib::Request& request) {
   Signal signal;
   signal.clock = ClockText(clock_.Minute());
   const std::string token = SessionToken(request);
-  if (!token.empty()) signal.login = store_.SessionLogin(token);
+  if (!token.empty()) {
+    signal.login = store_.SessionLogin(token, Now(), options_.sessionLifetime.count());
+  }
   signal.path = PathOf(request);
   for (auto& pair : ParseQuery(request.target)) {
     signal.values.emplace_back(Cp1251ToUtf8(pair.key), Cp1251ToUtf8(pair.value));
@@ -190,8 +193,12 @@ std::string DemoService::NewSession(const std::string& login) {
   char token[40];
   std::snprintf(token, sizeof token, "%016llx%016llx", static_cast<unsigned long long>(a),
                 static_cast<unsigned long long>(b));
-  store_.AddSession(token, login);
+  store_.AddSession(token, login, Now(), options_.sessionLifetime.count());
   return token;
+}
+
+std::int64_t DemoService::Now() const {
+  return options_.now ? options_.now() : static_cast<std::int64_t>(std::time(nullptr));
 }
 
 }  // namespace zelko_service

@@ -2,11 +2,15 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "faults.h"
+#include "guarded_server.h"
 #include "sim_clock.h"
 #include "simulation.h"
 #include "store.h"
@@ -28,6 +32,11 @@ struct ServiceOptions {
   int versionStatus = 200;  // what the version marker answers
   std::vector<User> users = {{"demo", "demo"}};
   bool clockControl = false;  // serve /demo/clock, which sets the simulated clock
+  PeerLimits limits;
+  // A session ends this long after its last use; the ended ones are removed at each login.
+  std::chrono::seconds sessionLifetime = std::chrono::hours(12);
+  // Real time in seconds since 1970, for the sessions' ages; tests put their own clock here.
+  std::function<std::int64_t()> now;
 };
 
 // The demo data service: the monitor's requests, the status page at "/", the store.
@@ -63,13 +72,14 @@ class DemoService {
   // Stores the request's values, converted to UTF-8, with the login of its session.
   void Record(const httplib::Request& request);
   std::string NewSession(const std::string& login);
+  std::int64_t Now() const;
 
   ServiceOptions options_;
   Day day_;
   SimClock clock_;
   Store store_;
   FaultPlan faults_;
-  httplib::Server server_;
+  GuardedServer server_;
 };
 
 // Sends a UTF-8 text to the monitor in Windows-1251.

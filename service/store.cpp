@@ -40,7 +40,7 @@ void Step(sqlite3* db, sqlite3_stmt* s) {
 
 }  // namespace
 
-Store::Store(const std::string& path) {
+Store::Store(const std::string& path, long long maxSessions) : maxSessions_(maxSessions) {
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -59,6 +59,15 @@ Store::Store(const std::string& path) {
       "CREATE TABLE IF NOT EXISTS sessions ("
       " token TEXT PRIMARY KEY, login TEXT NOT NULL,"
       " created TEXT NOT NULL DEFAULT (datetime('now')));");
+  // Files written before sessions ended have no last use: theirs count as long ended.
+  bool aged = false;
+  {
+    auto columns = Prepare(db_, "PRAGMA table_info(sessions)");
+    while (sqlite3_step(columns.get()) == SQLITE_ROW)
+      aged = aged || Column(columns.get(), 1) == "last_used";
+  }
+  if (!aged) Execute("ALTER TABLE sessions ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0");
+  Execute("CREATE INDEX IF NOT EXISTS sessions_by_use ON sessions (last_used)");
 }
 
 Store::~Store() {
@@ -138,19 +147,43 @@ long long Store::SignalCount() const {
   return sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
 }
 
-void Store::AddSession(const std::string& token, const std::string& login) {
+void Store::AddSession(const std::string& token, const std::string& login, std::int64_t now,
+                       std::int64_t lifetime) {
   std::lock_guard lock(mutex_);
-  auto insert = Prepare(db_, "INSERT OR REPLACE INTO sessions (token, login) VALUES (?, ?)");
+  auto ended = Prepare(db_, "DELETE FROM sessions WHERE last_used < ?");
+  sqlite3_bind_int64(ended.get(), 1, now - lifetime);
+  Step(db_, ended.get());
+  auto insert =
+      Prepare(db_, "INSERT OR REPLACE INTO sessions (token, login, last_used) VALUES (?, ?, ?)");
   Bind(insert.get(), 1, token);
   Bind(insert.get(), 2, login);
+  sqlite3_bind_int64(insert.get(), 3, now);
   Step(db_, insert.get());
+  auto surplus = Prepare(db_,
+                         "DELETE FROM sessions WHERE token IN (SELECT token FROM sessions"
+                         " ORDER BY last_used DESC, rowid DESC LIMIT -1 OFFSET ?)");
+  sqlite3_bind_int64(surplus.get(), 1, maxSessions_);
+  Step(db_, surplus.get());
 }
 
-std::string Store::SessionLogin(const std::string& token) const {
+std::string Store::SessionLogin(const std::string& token, std::int64_t now, std::int64_t lifetime) {
   std::lock_guard lock(mutex_);
-  auto select = Prepare(db_, "SELECT login FROM sessions WHERE token = ?");
+  auto select = Prepare(db_, "SELECT login FROM sessions WHERE token = ? AND last_used >= ?");
   Bind(select.get(), 1, token);
-  return sqlite3_step(select.get()) == SQLITE_ROW ? Column(select.get(), 0) : std::string{};
+  sqlite3_bind_int64(select.get(), 2, now - lifetime);
+  if (sqlite3_step(select.get()) != SQLITE_ROW) return {};
+  std::string login = Column(select.get(), 0);
+  auto use = Prepare(db_, "UPDATE sessions SET last_used = ? WHERE token = ?");
+  sqlite3_bind_int64(use.get(), 1, now);
+  Bind(use.get(), 2, token);
+  Step(db_, use.get());
+  return login;
+}
+
+long long Store::SessionCount() const {
+  std::lock_guard lock(mutex_);
+  auto count = Prepare(db_, "SELECT count(*) FROM sessions");
+  return sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
 }
 
 }  // namespace zelko_service

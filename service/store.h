@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,8 +23,10 @@ struct Signal {
 // on several server threads, so every call takes the store's lock.
 class Store {
  public:
+  static constexpr long long kMaxSessions = 10'000;
+
   // Opens (creating when needed) the file; ":memory:" keeps nothing. Throws on failure.
-  explicit Store(const std::string& path);
+  explicit Store(const std::string& path, long long maxSessions = kMaxSessions);
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
@@ -33,15 +36,21 @@ class Store {
   std::vector<Signal> LatestSignals(int limit) const;
   long long SignalCount() const;
 
-  void AddSession(const std::string& token, const std::string& login);
-  // The login of a session token, or an empty text.
-  std::string SessionLogin(const std::string& token) const;
+  // Sessions are aged in real seconds since 1970 (`now`); one unused for longer than `lifetime`
+  // has ended. Adding one first removes the ended ones, and the least recently used beyond
+  // kMaxSessions, so that logins cannot grow the table without bound.
+  void AddSession(const std::string& token, const std::string& login, std::int64_t now,
+                  std::int64_t lifetime);
+  // The login of a session token that has not ended, which counts as a use; else an empty text.
+  std::string SessionLogin(const std::string& token, std::int64_t now, std::int64_t lifetime);
+  long long SessionCount() const;
 
  private:
   void Execute(const char* sql);
 
   mutable std::mutex mutex_;
   sqlite3* db_ = nullptr;
+  long long maxSessions_;
 };
 
 }  // namespace zelko_service
