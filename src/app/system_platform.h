@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -34,8 +35,13 @@ class SystemPlatform : public Platform {
   // Where a file name of the form lands.
   std::filesystem::path PathOf(const std::string& name) const;
 
+  // Every client made from now on, and every probe, ends its transfer while `*flag` is true
+  // (see CurlHttpClient::SetCancelFlag).
+  void SetCancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
+
  private:
   RequestLimits limits_;
+  const std::atomic<bool>* cancel_ = nullptr;
   std::filesystem::path directory_;
 };
 

@@ -12,6 +12,7 @@ namespace zelko {
 struct TimeOfDay {
   int hour = 0;
   int minute = 0;
+  int second = 0;
 };
 
 // Everything the form reaches outside itself goes through this interface: the GUI implements it
