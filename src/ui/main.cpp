@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QStyleFactory>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
   const zelko::ui::ImageLists images;
   zelko::ui::MainWindow window(form, platform, images);
   platform.SetMainWindow(&window);
+  window.SetTransferGuard(&platform.Transfers());
+  platform.Transfers().SetExitDeadline(std::chrono::milliseconds(900));
 
   if (parser.isSet(screenshots)) {
     platform.SetInteractive(false);
