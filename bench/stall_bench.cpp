@@ -42,6 +42,7 @@ struct Options {
   int matches = 5000;
   int delayMs = 2000;
   int repetitions = 5;
+  bool trace = false;  // the events each longest stretch lay between, on standard error
 };
 
 Options ReadOptions(int argc, char** argv) {
@@ -52,6 +53,7 @@ Options ReadOptions(int argc, char** argv) {
     if (name == "--matches") options.matches = value;
     if (name == "--delay-ms") options.delayMs = value;
     if (name == "--repetitions") options.repetitions = value;
+    if (name == "--trace") options.trace = value != 0;
   }
   return options;
 }
@@ -98,17 +100,29 @@ class StallMeter final : public QObject {
     measuring_ = false;
     return static_cast<double>(longest_) / 1e6;
   }
-  bool eventFilter(QObject*, QEvent*) override {
+  bool eventFilter(QObject* receiver, QEvent* event) override {
     if (measuring_) {
       const qint64 now = clock_.nsecsElapsed();
-      longest_ = std::max(longest_, now - last_);
+      if (now - last_ > longest_) {
+        longest_ = now - last_;
+        // What the stretch lay between, for --trace.
+        between_ = previous_ + " -> " + Name(receiver, event);
+      }
       last_ = now;
+      previous_ = Name(receiver, event);
     }
     return false;
   }
+  const std::string& Between() const { return between_; }
 
  private:
+  static std::string Name(QObject* receiver, QEvent* event) {
+    return std::string(receiver->metaObject()->className()) + "/" +
+           std::to_string(static_cast<int>(event->type()));
+  }
   bool measuring_ = false;
+  std::string previous_;
+  std::string between_;
   QElapsedTimer clock_;
   qint64 last_ = 0;
   qint64 longest_ = 0;
@@ -182,6 +196,10 @@ std::vector<double> Measure(const Options& options, bool offThread, const ui::Im
     });
     while (!painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     stalls.push_back(stall);
+    if (options.trace) {
+      std::cerr << (offThread ? "off" : "on") << " thread: " << stall << " ms between "
+                << meter.Between() << '\n';
+    }
     QElapsedTimer idle;
     idle.start();
     while (idle.elapsed() < 200) QApplication::processEvents();
