@@ -111,7 +111,8 @@ def main():
         size, delay = stall["matches"], stall["delay_ms"]
         value = stall["stall_ms"]
         row(f"event-loop stall, Refresh answered in {delay / 1000:g} s", size,
-            f"{value:.2f} ms (worst {stall['stall_worst_ms']:.2f} ms)",
+            f"{value:.2f} ms (worst {stall['stall_worst_ms']:.2f} ms, "
+            f"processor {stall['stall_cpu_ms']:.2f} ms)",
             f"<= {STALL_LIMIT_MS:g} ms", 0 <= value <= STALL_LIMIT_MS)
         row(f"  event-loop stall, requests on the window's thread", size,
             f"{stall['stall_on_thread_ms']:.2f} ms")

@@ -9,6 +9,8 @@
 // waiting where it stands). A timer due every millisecond keeps an event waiting at all times,
 // so that a stretch without one is the loop's own doing.
 
+#include <time.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -87,28 +89,42 @@ class DayService {
   test::LoopbackServer server_;
 };
 
-// Notes the longest stretch between two events the thread's loop serves.
+// The processor time this thread has used, in ns.
+qint64 ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Notes the longest stretch between two events the thread's loop serves, and the processor
+// time the thread spent in it (on a busy machine the stretch is longer than the work in it).
 class StallMeter final : public QObject {
  public:
   void Start() {
     measuring_ = true;
     longest_ = 0;
+    longestCpu_ = 0;
     clock_.start();
     last_ = 0;
+    lastCpu_ = ThreadCpuNs();
   }
   double Stop() {
     measuring_ = false;
     return static_cast<double>(longest_) / 1e6;
   }
+  double CpuOfLongest() const { return static_cast<double>(longestCpu_) / 1e6; }
   bool eventFilter(QObject* receiver, QEvent* event) override {
     if (measuring_) {
       const qint64 now = clock_.nsecsElapsed();
+      const qint64 cpu = ThreadCpuNs();
       if (now - last_ > longest_) {
         longest_ = now - last_;
+        longestCpu_ = cpu - lastCpu_;
         // What the stretch lay between, for --trace.
         between_ = previous_ + " -> " + Name(receiver, event);
       }
       last_ = now;
+      lastCpu_ = cpu;
       previous_ = Name(receiver, event);
     }
     return false;
@@ -125,7 +141,9 @@ class StallMeter final : public QObject {
   std::string between_;
   QElapsedTimer clock_;
   qint64 last_ = 0;
+  qint64 lastCpu_ = 0;
   qint64 longest_ = 0;
+  qint64 longestCpu_ = 0;
 };
 
 class QuietAsync final : public ui::AsyncPlatform {
@@ -145,8 +163,13 @@ class QuietSync final : public SystemPlatform {
   void CloseMainWindow() override {}
 };
 
-// The longest stretches of `repetitions` Refresh clicks, in ms.
-std::vector<double> Measure(const Options& options, bool offThread, const ui::ImageLists& images) {
+struct Stalls {
+  std::vector<double> wall;  // the longest stretch of each click, ms
+  std::vector<double> cpu;   // the thread's processor time in it, ms
+};
+
+// The longest stretches of `repetitions` Refresh clicks.
+Stalls Measure(const Options& options, bool offThread, const ui::ImageLists& images) {
   const bench::DayFeeds& feeds = bench::FeedsFor(options.matches);
   DayService service(feeds, options.delayMs);
   std::unique_ptr<Platform> platform;
@@ -178,7 +201,7 @@ std::vector<double> Measure(const Options& options, bool offThread, const ui::Im
   QAbstractButton* refresh = window.findChild<QAbstractButton*>(QStringLiteral("ar"));
   QWidget* board = window.WorkBoard()->viewport();
   service.slow = true;
-  std::vector<double> stalls;
+  Stalls stalls;
   for (int i = 0; i < options.repetitions; ++i) {
     double stall = 0;
     bool painted = false;
@@ -195,10 +218,11 @@ std::vector<double> Measure(const Options& options, bool offThread, const ui::Im
       });
     });
     while (!painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    stalls.push_back(stall);
+    stalls.wall.push_back(stall);
+    stalls.cpu.push_back(meter.CpuOfLongest());
     if (options.trace) {
-      std::cerr << (offThread ? "off" : "on") << " thread: " << stall << " ms between "
-                << meter.Between() << '\n';
+      std::cerr << (offThread ? "off" : "on") << " thread: " << stall << " ms (processor "
+                << meter.CpuOfLongest() << " ms) between " << meter.Between() << '\n';
     }
     QElapsedTimer idle;
     idle.start();
@@ -225,11 +249,12 @@ int main(int argc, char** argv) {
   const Options options = ReadOptions(argc, argv);
   QApplication app(argc, argv);
   const ui::ImageLists images;
-  const std::vector<double> off = Measure(options, true, images);
-  const std::vector<double> on = Measure(options, false, images);
+  const Stalls off = Measure(options, true, images);
+  const Stalls on = Measure(options, false, images);
   std::printf(
       "{\"matches\":%d,\"delay_ms\":%d,\"repetitions\":%d,\"stall_ms\":%.2f,"
-      "\"stall_worst_ms\":%.2f,\"stall_on_thread_ms\":%.2f}\n",
-      options.matches, options.delayMs, options.repetitions, Median(off), Worst(off), Median(on));
-  return off.empty() || on.empty() ? 1 : 0;
+      "\"stall_worst_ms\":%.2f,\"stall_cpu_ms\":%.2f,\"stall_on_thread_ms\":%.2f}\n",
+      options.matches, options.delayMs, options.repetitions, Median(off.wall), Worst(off.wall),
+      Median(off.cpu), Median(on.wall));
+  return off.wall.empty() || on.wall.empty() ? 1 : 0;
 }
