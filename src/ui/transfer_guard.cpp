@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QShortcutEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -263,6 +264,12 @@ bool TransferGuard::eventFilter(QObject* watched, QEvent* event) {
       if (event->type() == QEvent::KeyPress) Cancel();
       return true;
     }
+  }
+  // Esc cancels the wait even where the window binds it to a shortcut of its own.
+  if (event->type() == QEvent::Shortcut &&
+      static_cast<QShortcutEvent*>(event)->key() == QKeySequence(Qt::Key_Escape)) {
+    Cancel();
+    return true;
   }
   held_.push_back(Held{watched, std::unique_ptr<QEvent>(event->clone()), {}, 0});
   return true;
