@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns the benchmarks' JSON into the table of figures and goals.
 
-usage: report.py CORE_JSON MEMORY_JSON_1000 MEMORY_JSON_5000 [PAINT_JSON]
+usage: report.py [--stall STALL_JSON] CORE_JSON MEMORY_JSON_1000 MEMORY_JSON_5000 [PAINT_JSON]
 
 Medians of the repetitions (real time). Every row with a goal counts towards the last line,
 "N of M goals met"; rows without a goal are there to read the others by.
@@ -17,6 +17,7 @@ import statistics
 import sys
 
 GROWTH_LIMIT = 5.5
+STALL_LIMIT_MS = 50.0
 
 
 def medians(path):
@@ -40,6 +41,11 @@ def medians(path):
 
 
 def main():
+    stall = None
+    if len(sys.argv) > 2 and sys.argv[1] == "--stall":
+        with open(sys.argv[2]) as f:
+            stall = json.loads(f.read().strip().splitlines()[-1])
+        del sys.argv[1:3]
     core = medians(sys.argv[1])
     memory = {}
     for path in sys.argv[2:4]:
@@ -100,6 +106,16 @@ def main():
             if ("filter_window", size) in paint:
                 row("  ApplyBoardFilter in the window (model, card view)", size,
                     ms(paint[("filter_window", size)]))
+
+    if stall:
+        size, delay = stall["matches"], stall["delay_ms"]
+        value = stall["stall_ms"]
+        row(f"event-loop stall, Refresh answered in {delay / 1000:g} s", size,
+            f"{value:.2f} ms (worst {stall['stall_worst_ms']:.2f} ms, "
+            f"processor {stall['stall_cpu_ms']:.2f} ms)",
+            f"<= {STALL_LIMIT_MS:g} ms", 0 <= value <= STALL_LIMIT_MS)
+        row(f"  event-loop stall, requests on the window's thread", size,
+            f"{stall['stall_on_thread_ms']:.2f} ms")
 
     for size in (small, large):
         m = memory[size]

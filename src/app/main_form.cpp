@@ -100,6 +100,8 @@ MainForm::MainForm(Platform& platform, std::string serviceHost)
       idHttp1_(platform_.MakeClient(ClientProfile::Form, "IdHTTP1")),
       idHttp2_(platform_.MakeClient(ClientProfile::Form, "IdHTTP2")),
       im_(platform_.MakeClient(ClientProfile::SingleRequest, "IM")),
+      feed_(*idHttp1_,
+            [this](const std::string& url, const HttpReply& reply) { NoteFeedReply(url, reply); }),
       signals_{*idHttp2_, serviceHost_, [this] { return platform_.LocalTime(); }},
       rx_("RX", RxColumns()),
       rx2_("RX2", Rx2Columns()),
@@ -229,7 +231,7 @@ void MainForm::EnterBoard() {
     // Unticked means "do not remember me", also for what an earlier login left behind.
     platform_.RemoveFile(kCredentialsFile);
   }
-  LoadTodayBoard(rx_, *idHttp1_, TodayUrl(), status_, 0);
+  LoadTodayBoard(rx_, feed_, TodayUrl(), status_, 0);
   RunLiveRefresh();
   liveCountdown_ = kLivePeriod;
   ApplyBoardFilter();
@@ -286,7 +288,7 @@ void MainForm::livetime2Click() {
 
 void MainForm::arClick() {
   Guard([this] {
-    LoadTodayBoard(rx_, *idHttp1_, TodayUrl(), status_, 0);
+    LoadTodayBoard(rx_, feed_, TodayUrl(), status_, 0);
     RunLiveRefresh();
     liveCountdown_ = kLivePeriod;
     ApplyBoardFilter();
@@ -308,14 +310,35 @@ std::string MainForm::LiveUrl() const {
 
 void MainForm::RunLiveRefresh() {
   LiveBoards boards{rx_, rx2_, liveGrid_, liveStatGrid_};
-  RefreshLive(boards, *idHttp1_, LiveUrl(), auto_, [this](int rxRow) { AnalyzeMatch(rxRow); });
+  RefreshLive(boards, feed_, LiveUrl(), auto_, [this](int rxRow) { AnalyzeMatch(rxRow); });
 }
 
 void MainForm::RunMoneyRefresh() {
-  RefreshMoney(rx_, rx2_, *idHttp1_, TodayUrl(),
+  RefreshMoney(rx_, rx2_, feed_, TodayUrl(),
                [this](int row, std::string_view odds, std::string_view bet) {
                  SendBigBet(signals_, rx_, row, odds, bet);
                });
+}
+
+void MainForm::NoteFeedReply(const std::string& url, const HttpReply& reply) {
+  FeedFreshness* feed = nullptr;
+  if (url == LiveUrl()) {
+    feed = &liveFreshness_;
+  } else if (url == TodayUrl()) {
+    feed = &moneyFreshness_;
+  } else {
+    return;
+  }
+  const FeedFreshness before = *feed;
+  if (reply.failed) {
+    ++feed->failures;
+    feed->lastError = reply.error.empty() ? "Request failed" : reply.error;
+  } else {
+    feed->updated = ClockText(platform_.LocalTime());
+    feed->failures = 0;
+    feed->lastError.clear();
+  }
+  if (*feed != before && freshnessListener_) freshnessListener_();
 }
 
 void MainForm::SyncFavorites() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "analysis/signals.h"
 #include "app/platform.h"
+#include "app/freshness.h"
 #include "board/board_filter.h"
 #include "feed/http_client.h"
 #include "feed/service_url.h"
@@ -110,6 +112,15 @@ class MainForm {
   const std::string& CurrentPassword() const { return current_.password; }
   const std::string& ServiceHost() const { return serviceHost_; }
 
+  // How fresh the live feed and the money feed (the today feed, read by the board's load, the
+  // Refresh button and the money refresh) are.
+  const FeedFreshness& LiveFreshness() const { return liveFreshness_; }
+  const FeedFreshness& MoneyFreshness() const { return moneyFreshness_; }
+  // Called whenever either of them changes.
+  void SetFreshnessListener(std::function<void()> listener) {
+    freshnessListener_ = std::move(listener);
+  }
+
  private:
   template <typename F>
   void Guard(F&& body);
@@ -125,12 +136,15 @@ class MainForm {
   void ApplyBoardFilter();
   // The inner page control cannot keep a hidden tab active.
   void KeepPage2OnVisibleTab();
+  // Books a reply of IdHTTP1 on the feed it belongs to.
+  void NoteFeedReply(const std::string& url, const HttpReply& reply);
 
   Platform& platform_;
   std::string serviceHost_;
   std::unique_ptr<HttpClient> idHttp1_;
   std::unique_ptr<HttpClient> idHttp2_;
   std::unique_ptr<HttpClient> im_;  // kept as the window has it; serves no request
+  ObservedClient feed_;             // IdHTTP1 as the feed readers use it
   SignalSender signals_;
   Credentials current_;  // CurrentLogin, CurrentPassword
 
@@ -168,6 +182,10 @@ class MainForm {
   Gauge progress_;
   bool liveOptionVisible_ = false;
   bool closed_ = false;
+
+  FeedFreshness liveFreshness_;
+  FeedFreshness moneyFreshness_;
+  std::function<void()> freshnessListener_;
 };
 
 }  // namespace zelko

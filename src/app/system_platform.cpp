@@ -78,11 +78,13 @@ SystemPlatform::SystemPlatform(RequestLimits limits, std::filesystem::path direc
     : limits_(limits), directory_(std::move(directory)) {}
 
 std::unique_ptr<HttpClient> SystemPlatform::MakeClient(ClientProfile profile, std::string name) {
-  return std::make_unique<CurlHttpClient>(profile, std::move(name), limits_);
+  auto client = std::make_unique<CurlHttpClient>(profile, std::move(name), limits_);
+  client->SetCancelFlag(cancel_);
+  return client;
 }
 
 ProbeOutcome SystemPlatform::ProbeStatus(const std::string& url) {
-  return ProbeUrlStatus(url, limits_);
+  return ProbeUrlStatus(url, limits_, cancel_);
 }
 
 std::filesystem::path SystemPlatform::PathOf(const std::string& name) const {
@@ -126,7 +128,7 @@ TimeOfDay SystemPlatform::LocalTime() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   if (::localtime_r(&now, &local) == nullptr) return {};
-  return {local.tm_hour, local.tm_min};
+  return {local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 }  // namespace zelko

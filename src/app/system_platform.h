@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -40,8 +41,13 @@ class SystemPlatform : public Platform {
   // Where a file name of the form lands.
   std::filesystem::path PathOf(const std::string& name) const;
 
+  // Every client made from now on, and every probe, ends its transfer while `*flag` is true
+  // (see CurlHttpClient::SetCancelFlag).
+  void SetCancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
+
  private:
   RequestLimits limits_;
+  const std::atomic<bool>* cancel_ = nullptr;
   std::filesystem::path directory_;
 };
 

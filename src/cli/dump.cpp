@@ -77,6 +77,10 @@ Json FormJson(const MainForm& form) {
       {"checker4", boxes.cancel},
       {"checker5", form.checker5()},
       {"checker6", form.checker6()},
+      {"liveUpdated", form.LiveFreshness().updated},
+      {"moneyUpdated", form.MoneyFreshness().updated},
+      {"liveFailures", form.LiveFreshness().failures},
+      {"moneyFailures", form.MoneyFreshness().failures},
   };
   return {{"form", std::move(state)}};
 }

@@ -24,6 +24,7 @@
 #include "app/main_form.h"
 #include "cli/cli_platform.h"
 #include "cli/password.h"
+#include "cli/network_wait.h"
 #include "cli/script.h"
 #include "cli/watch.h"
 #include "feed/service_url.h"
@@ -35,6 +36,12 @@ volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void OnInterrupt(int /*signal*/) {
   interrupted = 1;
+  // A request may wait for minutes; everything the program printed is out already.
+  if (zelko::cli::WaitingOnNetwork()) {
+    static constexpr char kStopped[] = "\nStopped.\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, kStopped, sizeof kStopped - 1);
+    ::_exit(0);
+  }
   // A second Ctrl-C ends the program at once, even inside a request.
   std::signal(SIGINT, SIG_DFL);
 }
@@ -54,7 +61,7 @@ int RunScript(const std::string& serviceHost, const std::string& scriptPath) {
 
 int RunWatch(const std::string& serviceHost, const std::string& login,
              const std::string& password) {
-  zelko::cli::WatchPlatform platform(std::cout);
+  zelko::cli::MarkedWatchPlatform platform(std::cout);
   zelko::MainForm form(platform, serviceHost);
   zelko::cli::WatchSession session(form, std::cout);
 

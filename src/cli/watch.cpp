@@ -249,7 +249,8 @@ void WatchSession::Second() {
 void WatchSession::PrintBoard() {
   const GridTable& rx2 = form_.RX2();
   out_ << "\n"
-       << form_.livetime2() << "   " << form_.count() << "   " << form_.livetime() << '\n'
+       << form_.livetime2() << "   " << form_.count() << "   " << form_.livetime() << "   "
+       << FreshnessLine(form_.LiveFreshness(), form_.MoneyFreshness()) << '\n'
        << BoardHeader() << '\n';
   for (int row = 0; row < rx2.RowCount(); ++row) out_ << BoardLine(rx2, row) << '\n';
   out_ << std::flush;

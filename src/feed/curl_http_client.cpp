@@ -45,7 +45,18 @@ struct Transfer {
   bool stopAtBody = false;
   bool stoppedAtBody = false;
   Clock::time_point lastActivity;
+  const std::atomic<bool>* cancel = nullptr;
 };
+
+bool Cancelled(const Transfer& transfer) {
+  return transfer.cancel != nullptr && transfer.cancel->load(std::memory_order_relaxed);
+}
+
+// Called by libcurl while it works on a transfer: a non-zero answer aborts it at once.
+int CheckCancel(void* user, curl_off_t /*dltotal*/, curl_off_t /*dlnow*/, curl_off_t /*ultotal*/,
+                curl_off_t /*ulnow*/) {
+  return Cancelled(*static_cast<const Transfer*>(user)) ? 1 : 0;
+}
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
@@ -87,6 +98,9 @@ void ConfigureCommon(CURL* easy, const RequestLimits& limits, Transfer& transfer
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &ReadHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CheckCancel);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   transfer.maxBytes = limits.maxReplyBytes;
 }
 
@@ -94,6 +108,7 @@ struct RunResult {
   CURLcode code = CURLE_OK;
   bool stalled = false;
   bool overtime = false;
+  bool cancelled = false;
 };
 
 // Drives one transfer through the multi handle so that the stall time-out is watched to the
@@ -122,6 +137,10 @@ RunResult Run(CURLM* multi, CURL* easy, Transfer& transfer, std::chrono::millise
       }
     }
     if (done) break;
+    if (Cancelled(transfer)) {
+      result.cancelled = true;
+      break;
+    }
     const auto idle =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - transfer.lastActivity);
     if (idle >= stallTimeout) {
@@ -242,6 +261,7 @@ HttpReply CurlHttpClient::GetOnce(const std::string& url, Clock::time_point dead
   Transfer& transfer = handles_->transfer;
   transfer.body.clear();
   transfer.tooLarge = false;
+  transfer.cancel = cancel_;
   handles_->errorBuffer[0] = '\0';
   curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -252,6 +272,13 @@ HttpReply CurlHttpClient::GetOnce(const std::string& url, Clock::time_point dead
   reply.body = std::move(transfer.body);
   transfer.body = std::string();
 
+  // A transfer the user ended brings nothing of the service, not even what had arrived.
+  if (run.cancelled || (run.code == CURLE_ABORTED_BY_CALLBACK && Cancelled(transfer))) {
+    reply.failed = true;
+    reply.error = kCancelledError;
+    reply.body.clear();
+    return reply;
+  }
   // What arrived before a transfer broke off is kept; everything else that fails has no body.
   if (run.stalled) {
     reply.failed = true;
@@ -312,7 +339,8 @@ HttpReply CurlHttpClient::GetOnce(const std::string& url, Clock::time_point dead
   }
 }
 
-ProbeOutcome ProbeUrlStatus(const std::string& url, RequestLimits limits) {
+ProbeOutcome ProbeUrlStatus(const std::string& url, RequestLimits limits,
+                            const std::atomic<bool>* cancel) {
   InitCurlOnce();
   std::string address = url;
   std::string lower = url;
@@ -322,6 +350,7 @@ ProbeOutcome ProbeUrlStatus(const std::string& url, RequestLimits limits) {
 
   Transfer transfer;
   transfer.stopAtBody = true;
+  transfer.cancel = cancel;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   curl_slist* headers = nullptr;
   headers = curl_slist_append(headers, "Cache-Control: no-cache");
@@ -337,7 +366,9 @@ ProbeOutcome ProbeUrlStatus(const std::string& url, RequestLimits limits) {
   curl_easy_setopt(easy.get(), CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(easy.get(), CURLOPT_URL, address.c_str());
 
-  Run(multi.get(), easy.get(), transfer, limits.stallTimeout, Clock::now() + limits.totalTimeout);
+  const RunResult run = Run(multi.get(), easy.get(), transfer, limits.stallTimeout,
+                            Clock::now() + limits.totalTimeout);
+  if (run.cancelled || Cancelled(transfer)) return ProbeOutcome::NoAnswer;
   // The status line is all the probe reads; it counts however the rest of the transfer went.
   const long status = ResponseCode(easy.get());
   if (status == 0) return ProbeOutcome::NoAnswer;

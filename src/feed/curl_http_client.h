@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -23,6 +25,9 @@ class CurlHttpClient final : public HttpClient {
 
   HttpReply Get(const std::string& url) override;
   const std::string& Name() const override { return name_; }
+  // While `*flag` is true a transfer of this client ends within a tenth of a second as a failed
+  // request ("Cancelled"); the flag may be set from any thread. Null (the default) watches none.
+  void SetCancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
 
  private:
   struct Handles;
@@ -33,12 +38,14 @@ class CurlHttpClient final : public HttpClient {
   std::string name_;
   RequestLimits limits_;
   bool followsRedirects_;
+  const std::atomic<bool>* cancel_ = nullptr;
 };
 
 // The version probe: one fresh GET without cache use whose status alone counts ("http://" is
 // put in front of an address that holds none). 200 and 302 mean the address exists.
-ProbeOutcome ProbeUrlStatus(const std::string& url,
-                            RequestLimits limits = RequestLimits::Default());
+// A probe ended through `cancel` (see SetCancelFlag) is one without an answer.
+ProbeOutcome ProbeUrlStatus(const std::string& url, RequestLimits limits = RequestLimits::Default(),
+                            const std::atomic<bool>* cancel = nullptr);
 inline bool CheckUrlExists(const std::string& url) {
   return ProbeUrlStatus(url) == ProbeOutcome::Exists;
 }

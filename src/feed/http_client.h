@@ -43,6 +43,9 @@ struct HttpReply {
   std::string error;  // a human-readable reason when failed
 };
 
+// The error of a request the user ended before its reply.
+inline constexpr const char* kCancelledError = "Cancelled";
+
 // One HTTP/1.1 client object: its own cookie jar, one request at a time.
 class HttpClient {
  public:

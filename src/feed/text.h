@@ -46,6 +46,7 @@ std::int32_t NetWin(std::int32_t money, std::string_view oddsText);
 struct TimeOfDay {
   int hour = 0;
   int minute = 0;
+  int second = 0;
 };
 
 // A time of day "h:mm", "hh:mm" or "hh:mm:ss" (hours 0-23, minutes and seconds 0-59) as seconds

@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QStyleFactory>
 #include <cstdio>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
   platform.SetOpenListener([&window](const std::string& target, const QUrl& url, bool opened) {
     window.NoteOpened(target, url, opened);
   });
+  window.SetTransferGuard(&platform.Transfers());
+  platform.Transfers().SetExitDeadline(std::chrono::milliseconds(900));
 
   if (parser.isSet(options.screenshots)) {
     platform.SetInteractive(false);

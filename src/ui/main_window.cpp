@@ -30,6 +30,7 @@
 #include "ui/activity_notes.h"
 #include "ui/card_view.h"
 #include "ui/clickable_label.h"
+#include "ui/freshness_bar.h"
 #include "ui/grid_model.h"
 #include "ui/image_lists.h"
 #include "ui/legend_dialog.h"
@@ -38,6 +39,7 @@
 #include "ui/side_grid.h"
 #include "ui/window_settings.h"
 #include "zelko_version.h"
+#include "ui/transfer_guard.h"
 
 namespace zelko::ui {
 namespace {
@@ -100,12 +102,23 @@ MainWindow::MainWindow(MainForm& form, Platform& platform, const ImageLists& ima
   timer2_ = Named(new QTimer(this), "Timer2");
   timer1_->setInterval(1000);
   timer2_->setInterval(1000);
-  // A tick of a disabled timer is dropped: the form's own flag decides.
+  // A tick of a disabled timer is dropped: the form's own flag decides, also for a tick that
+  // was held while a request waited.
   connect(timer1_, &QTimer::timeout, this, [this] {
-    if (form_.Timer1().enabled) Handle([this] { form_.Timer1Timer(); });
+    if (!form_.Timer1().enabled) return;
+    Handle(
+        [this] {
+          if (form_.Timer1().enabled) form_.Timer1Timer();
+        },
+        1);
   });
   connect(timer2_, &QTimer::timeout, this, [this] {
-    if (form_.Timer2().enabled) Handle([this] { form_.Timer2Timer(); });
+    if (!form_.Timer2().enabled) return;
+    Handle(
+        [this] {
+          if (form_.Timer2().enabled) form_.Timer2Timer();
+        },
+        2);
   });
 
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -120,9 +133,23 @@ MainWindow::MainWindow(MainForm& form, Platform& platform, const ImageLists& ima
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::Handle(const std::function<void()>& handler) {
-  handler();
-  SyncFromForm();
+void MainWindow::Handle(const std::function<void()>& handler, int tick) {
+  if (guard_ == nullptr) {
+    handler();
+    SyncFromForm();
+    return;
+  }
+  guard_->RunHandler(
+      [this, handler] {
+        handler();
+        SyncFromForm();
+      },
+      tick);
+}
+
+void MainWindow::SetTransferGuard(TransferGuard* guard) {
+  guard_ = guard;
+  if (guard_ != nullptr) guard_->SetWindow(this);
 }
 
 QWidget* MainWindow::BuildLoginPage() {
@@ -219,9 +246,11 @@ QWidget* MainWindow::BuildBoardPage() {
   legend->setToolTip(QStringLiteral("How to read the board (F1)"));
   legend->setFixedHeight(20);
   connect(legend, &QToolButton::clicked, this, &MainWindow::ShowLegend);
+  freshness_ = new FreshnessBar(form_, platform_);
   top->addWidget(livetime2_);
   top->addWidget(progress_, 1);
   top->addStretch();
+  top->addWidget(freshness_);
   top->addWidget(legend);
   top->addWidget(livetime_);
   layout->addLayout(top);
@@ -480,6 +509,7 @@ void MainWindow::SyncFromForm() {
 
   livetime_->setText(Q(form_.livetime()));
   livetime2_->setText(Q(form_.livetime2()));
+  freshness_->Refresh();
   count_->setText(Q(form_.count()));
   const Gauge& gauge = form_.progress();
   progress_->setMaximum(gauge.max);
@@ -534,8 +564,10 @@ void MainWindow::Centre() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // Closing the window ends the application; only the window's own places are kept.
+  // Closing the window ends the application; only the window's own places are kept. A request
+  // under way is ended, not awaited.
   SaveWindowPlace(*this);
+  if (guard_ != nullptr && guard_->Waiting()) guard_->Abandon();
   event->accept();
 }
 

@@ -29,10 +29,12 @@ namespace zelko::ui {
 
 class CardView;
 class ClickableLabel;
+class FreshnessBar;
 class GridModel;
 class ImageLists;
 class LegendDialog;
 class SideGrid;
+class TransferGuard;
 
 // The main window "ZELKO": the controls of the form, bound to MainForm. Every user action calls
 // the form's handler of that control and then brings every control up to the form's state;
@@ -56,6 +58,10 @@ class MainWindow final : public QWidget {
   void SyncFromForm();
   // Places the window in the middle of its screen.
   void Centre();
+  // Requests then run off the window's thread through `guard`, which holds this window's input
+  // and the form's handlers while one waits. Without a guard every handler runs at once.
+  void SetTransferGuard(TransferGuard* guard);
+  FreshnessBar* Freshness() const { return freshness_; }
 
   CardView* WorkBoard() const { return rx2_; }
   CardView* Favourites() const { return rx3_; }
@@ -78,8 +84,9 @@ class MainWindow final : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Runs one handler of the form, then mirrors the form.
-  void Handle(const std::function<void()>& handler);
+  // Runs one handler of the form, then mirrors the form; while a request waits the guard holds
+  // it. `tick` names the timer whose tick it is (1 or 2), 0 for anything else.
+  void Handle(const std::function<void()>& handler, int tick = 0);
 
   QWidget* BuildLoginPage();
   QWidget* BuildBoardPage();
@@ -93,6 +100,7 @@ class MainWindow final : public QWidget {
   MainForm& form_;
   Platform& platform_;
   const ImageLists& images_;
+  TransferGuard* guard_ = nullptr;
   bool resizable_ = false;
 
   QTabWidget* page_ = nullptr;
@@ -103,6 +111,7 @@ class MainWindow final : public QWidget {
   QCheckBox* zap_ = nullptr;
   ClickableLabel* livetime_ = nullptr;
   ClickableLabel* livetime2_ = nullptr;
+  FreshnessBar* freshness_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QCheckBox* checkers_[4] = {};
   QSpinBox* filtr_ = nullptr;

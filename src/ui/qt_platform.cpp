@@ -32,6 +32,9 @@ void QtPlatform::OpenWithShell(const std::string& target) {
 }
 
 void QtPlatform::Box(const std::string& text, bool error) {
+  // The window was closed while a request waited: what the request's end has to say goes
+  // unsaid, and the application ends.
+  if (Transfers().Abandoned()) return;
   if (!interactive_) {
     std::cerr << (error ? "error: " : "message: ") << text << '\n';
     return;
@@ -49,10 +52,6 @@ void QtPlatform::ShowMessage(const std::string& text) {
 void QtPlatform::ReportError(const std::string& text) {
   // The error's text in a box; the application goes on.
   Box(text, true);
-}
-
-void QtPlatform::ProcessPendingEvents() {
-  QCoreApplication::processEvents();
 }
 
 void QtPlatform::CloseMainWindow() {

@@ -6,16 +6,16 @@
 #include <functional>
 #include <string>
 
-#include "app/system_platform.h"
+#include "ui/async_platform.h"
 
 namespace zelko::ui {
 
-// The platform of the desktop window: HTTP, files and clock of the system platform, and the
-// rest through Qt: modal message boxes with one OK button, the desktop's default handler for
-// URLs and files, the event loop and the main window.
-class QtPlatform final : public SystemPlatform {
+// The platform of the desktop window: HTTP off the window's thread, files and clock of the
+// system platform, and the rest through Qt: modal message boxes with one OK button, the
+// desktop's default handler for URLs and files, the event loop and the main window.
+class QtPlatform final : public AsyncPlatform {
  public:
-  using SystemPlatform::SystemPlatform;
+  using AsyncPlatform::AsyncPlatform;
 
   void SetMainWindow(QWidget* window) { window_ = window; }
   // Without a user to press OK (the screenshot run), messages and errors go to standard error.
@@ -33,7 +33,6 @@ class QtPlatform final : public SystemPlatform {
   void OpenWithShell(const std::string& target) override;
   void ShowMessage(const std::string& text) override;
   void ReportError(const std::string& text) override;
-  void ProcessPendingEvents() override;
   void CloseMainWindow() override;
 
  private:

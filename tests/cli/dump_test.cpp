@@ -62,6 +62,39 @@ TEST(FormJsonTest, HoldsEveryKeyTheContractLists) {
   EXPECT_TRUE(state["progress"].is_number_integer());
 }
 
+TEST(FormJsonTest, TellsHowFreshEachFeedIs) {
+  testing::FakePlatform platform;
+  MainForm form(platform, "svc.test");
+  form.FormCreate();
+  Json state = FormJson(form)["form"];
+  EXPECT_EQ(state["liveUpdated"], "");
+  EXPECT_EQ(state["moneyUpdated"], "");
+  EXPECT_EQ(state["liveFailures"], 0);
+  EXPECT_EQ(state["moneyFailures"], 0);
+
+  // The service answers the login and the today feed; the live feed fails.
+  platform.now = {9, 4, 3};
+  form.SetLoginText("demo");
+  form.SetPasswordText("demo");
+  platform.network.Handle("/login/zelko.php", [](const testing::SentRequest& request) {
+    if (request.query.find("&menu=live") != std::string::npos) {
+      HttpReply failed;
+      failed.failed = true;
+      failed.status = 500;
+      failed.error = "HTTP 500";
+      return failed;
+    }
+    return testing::FakeNetwork::Ok("OK");
+  });
+  form.spSkinXFormButton7Click();
+  state = FormJson(form)["form"];
+  EXPECT_EQ(state["moneyUpdated"], "09:04:03");
+  EXPECT_EQ(state["moneyFailures"], 0);
+  EXPECT_EQ(state["liveUpdated"], "");
+  EXPECT_EQ(state["liveFailures"], 1);
+  EXPECT_TRUE(state["liveFailures"].is_number_integer());
+}
+
 TEST(EventJsonTest, EventsHaveTheirShapes) {
   EXPECT_EQ(JsonLine(MessageEvent("a\n\"b\"")), R"({"event":"message","text":"a\n\"b\""})");
   EXPECT_EQ(JsonLine(OpenEvent("report.html")), R"({"event":"open","target":"report.html"})");

@@ -251,5 +251,31 @@ TEST(WatchSessionTest, EachSecondTicksBothTimersAndPrintsTheBoardAfterARefresh) 
   EXPECT_NE(out.str().find("People"), std::string::npos);
 }
 
+TEST(WatchSessionTest, TheBoardsHeaderEndsWithTheFeedsFreshness) {
+  testing::FakePlatform platform;
+  platform.network.Reply("/login/zelko.php", "");
+  platform.now = {16, 2, 10};
+  MainForm form(platform, "svc.test");
+  std::ostringstream out;
+  WatchSession session(form, out);
+  ASSERT_TRUE(session.Start("a", "b"));
+  EXPECT_NE(out.str().find("   Live 16:02:10 \u00b7 Money 16:02:10\n"), std::string::npos)
+      << out.str();
+
+  // The live feed fails from now on: the header after the next live refresh says so.
+  platform.network.Handle("/login/zelko.php", [](const testing::SentRequest& request) {
+    if (request.query.find("&menu=live") == std::string::npos) return testing::FakeNetwork::Ok("");
+    HttpReply failed;
+    failed.failed = true;
+    failed.status = 502;
+    failed.error = "HTTP 502";
+    return failed;
+  });
+  out.str("");
+  for (int i = 0; i < kLivePeriod; ++i) session.Second();
+  EXPECT_NE(out.str().find("Live 16:02:10 (1 failed) \u00b7 Money 16:02:10\n"), std::string::npos)
+      << out.str();
+}
+
 }  // namespace
 }  // namespace zelko::cli
