@@ -72,10 +72,20 @@ class TickRecovery {
 MainForm::MainForm(Platform& platform, std::string serviceHost)
     : platform_(platform),
       serviceHost_(std::move(serviceHost)),
-      idHttp1_(platform_.MakeClient(ClientProfile::Form, "IdHTTP1")),
-      idHttp2_(platform_.MakeClient(ClientProfile::Form, "IdHTTP2")),
+      analysisNetwork_(platform_, events_, Request::kAnalysis),
+      idHttp1_(std::make_unique<WatchedClient>(
+          platform_.MakeClient(ClientProfile::Form, "IdHTTP1"), events_, platform_,
+          [this](const std::string&) { return idHttp1Request_; })),
+      idHttp2_(std::make_unique<WatchedClient>(
+          platform_.MakeClient(ClientProfile::Form, "IdHTTP2"), events_, platform_,
+          [](const std::string& url) {
+            return url.find("/bf/sb.php") != std::string::npos ? Request::kStrangeBet
+                                                               : Request::kBigBet;
+          })),
       im_(platform_.MakeClient(ClientProfile::SingleRequest, "IM")),
-      signals_{*idHttp2_, serviceHost_, [this] { return platform_.LocalTime(); }},
+      signals_{*idHttp2_, serviceHost_, [this] { return platform_.LocalTime(); },
+               [this](const StrangeBetListed& listed) { events_.Raise(listed); },
+               [this](const BigBetSent& sent) { events_.Raise(sent); }},
       rx_("RX", RxColumns()),
       rx2_("RX2", Rx2Columns()),
       rx3_("RX3", Rx3Columns()),
@@ -139,7 +149,16 @@ ProbeOutcome MainForm::ProbeVersion(const std::string& url) {
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   const std::string address = lower.find("http://") == std::string::npos ? "http://" + url : url;
-  return platform_.ProbeStatus(address);
+  events_.Raise(RequestStarted{Request::kProbe});
+  const auto start = platform_.SteadyNow();
+  const ProbeOutcome outcome = platform_.ProbeStatus(address);
+  const auto took = platform_.SteadyNow() - start;
+  if (outcome == ProbeOutcome::NoAnswer) {
+    events_.Raise(RequestFailed{Request::kProbe, took, "no answer"});
+  } else {
+    events_.Raise(RequestEnded{Request::kProbe, took});
+  }
+  return outcome;
 }
 
 bool MainForm::CheckUrlExists(const std::string& url) {
@@ -165,6 +184,7 @@ void MainForm::spSkinXFormButton7Click() {
 
     current_.login = loginedit_;
     current_.password = passedit_;
+    idHttp1Request_ = Request::kLogin;
     const ServiceReply reply = ServiceGet(*idHttp1_, FeedUrl(serviceHost_, current_));
     if (reply.failed) {
       platform_.ShowMessage(kConnectionFailedMessage);
@@ -187,7 +207,7 @@ void MainForm::EnterBoard() {
     // Unticked means "do not remember me", also for what an earlier login left behind.
     platform_.RemoveFile(kCredentialsFile);
   }
-  LoadTodayBoard(rx_, *idHttp1_, TodayUrl(), status_, 0);
+  LoadToday();
   RunLiveRefresh();
   liveCountdown_ = kLivePeriod;
   ApplyBoardFilter();
@@ -244,7 +264,7 @@ void MainForm::livetime2Click() {
 
 void MainForm::arClick() {
   Guard([this] {
-    LoadTodayBoard(rx_, *idHttp1_, TodayUrl(), status_, 0);
+    LoadToday();
     RunLiveRefresh();
     liveCountdown_ = kLivePeriod;
     ApplyBoardFilter();
@@ -264,16 +284,42 @@ std::string MainForm::LiveUrl() const {
   return FeedUrl(serviceHost_, current_, "live");
 }
 
+void MainForm::LoadToday() {
+  idHttp1Request_ = Request::kToday;
+  if (LoadTodayBoard(rx_, *idHttp1_, TodayUrl(), status_, 0, [this] {
+        events_.Raise(ReplyCut{Request::kToday, kMaxRecordsPerReply});
+      })) {
+    events_.Raise(TodayBoardLoaded{rx_.RowCount()});
+  }
+}
+
 void MainForm::RunLiveRefresh() {
+  idHttp1Request_ = Request::kLive;
   LiveBoards boards{rx_, rx2_, liveGrid_, liveStatGrid_};
-  RefreshLive(boards, *idHttp1_, LiveUrl(), auto_, [this](int rxRow) { AnalyzeMatch(rxRow); });
+  LivePassMerged merged;
+  if (RefreshLive(
+          boards, *idHttp1_, LiveUrl(), auto_, [this](int rxRow) { AnalyzeMatch(rxRow); }, &merged,
+          [this] {
+            events_.Raise(ReplyCut{Request::kLive, kMaxRecordsPerReply});
+          })) {
+    events_.Raise(merged);
+  }
 }
 
 void MainForm::RunMoneyRefresh() {
-  RefreshMoney(rx_, rx2_, *idHttp1_, TodayUrl(),
-               [this](int row, std::string_view odds, std::string_view bet) {
-                 SendBigBet(signals_, rx_, row, odds, bet);
-               });
+  idHttp1Request_ = Request::kToday;
+  MoneyRefreshMerged merged;
+  if (RefreshMoney(
+          rx_, rx2_, *idHttp1_, TodayUrl(),
+          [this](int row, std::string_view odds, std::string_view bet) {
+            SendBigBet(signals_, rx_, row, odds, bet);
+          },
+          &merged,
+          [this] {
+            events_.Raise(ReplyCut{Request::kToday, kMaxRecordsPerReply});
+          })) {
+    events_.Raise(merged);
+  }
 }
 
 void MainForm::SyncFavorites() {
@@ -347,7 +393,14 @@ void MainForm::autoClick() {
 // --- Boards -------------------------------------------------------------------------------
 
 void MainForm::AnalyzeMatch(int rxRow) {
-  AnalysisContext context{rx_, sbx_, platform_, signals_, progress_, timer1_, timer2_};
+  AnalysisContext context{rx_,
+                          sbx_,
+                          analysisNetwork_,
+                          signals_,
+                          progress_,
+                          timer1_,
+                          timer2_,
+                          [this](const AnalysisDone& done) { events_.Raise(done); }};
   zelko::AnalyzeMatch(context, rx_, rxRow);
 }
 
