@@ -38,6 +38,15 @@ void ClearProjection(GridTable& board, int row) {
   }
 }
 
+// Adds the change of `row`'s status to `to` to `changes`, once per match (`told`).
+void NoteStatusChange(const GridTable& board, int row, const std::string& id, const char* to,
+                      std::vector<LiveStatusChange>* changes, bool& told) {
+  const std::string_view from = board.TextView(col::R_Status, row);
+  if (!changes || told || from == to) return;
+  changes->push_back({id, std::string(from), to});
+  told = true;
+}
+
 // Writes the live state of the match of LiveGrid row `liveRow` into every row of `board` with
 // `id`. Gives the last row whose score changed in this update, or -1.
 // A status change of RX's rows of the match, once per match, is added to `changes` when given.
@@ -51,10 +60,7 @@ int MarkLiveOnBoard(GridTable& board, GridTable& liveGrid, int liveRow, const st
   const std::vector<int> rows = board.RowsWithId(id);
   bool told = false;
   for (const int row : rows) {
-    if (changes && !told && board.TextView(col::R_Status, row) != "LIVE") {
-      changes->push_back({id, std::string(board.TextView(col::R_Status, row)), "LIVE"});
-      told = true;
-    }
+    NoteStatusChange(board, row, id, "LIVE", changes, told);
     liveGrid.SetCellInteger(lc::OnBoard, liveRow, kOnBoardImage);
     board.SetCellText(col::R_Score, row, record.Get("score"));
     board.SetCellText(col::R_Status, row, "LIVE");
@@ -92,10 +98,7 @@ void FinishOnBoard(GridTable& board, const std::string& id, const std::string& k
   const std::vector<int> rows = board.RowsWithId(id);
   bool told = false;
   for (const int row : rows) {
-    if (changes && !told && board.TextView(col::R_Status, row) != "FINISH") {
-      changes->push_back({id, std::string(board.TextView(col::R_Status, row)), "FINISH"});
-      told = true;
-    }
+    NoteStatusChange(board, row, id, "FINISH", changes, told);
     board.SetCellText(col::R_Status, row, "FINISH");
     board.SetCellColor(col::R_Status, row, colors::kBlack);
     board.SetCellText(col::R_Min, row, kickOff);
