@@ -249,6 +249,10 @@ void AnalyzeMatch(AnalysisContext& context, GridTable& grid, int row) {
   SubmitAnalysis(context, *client, row);
 
   end.Finish();
+  if (context.done) {
+    context.done(
+        {rx.CellText(col::RId, row), rx.CellText(col::rbet, row), rx.CellText(col::rbet2, row)});
+  }
 }
 
 void SubmitAnalysis(AnalysisContext& context, HttpClient& client, int row) {

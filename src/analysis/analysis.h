@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "analysis/analysis_done.h"
 #include "analysis/signals.h"
 #include "feed/network.h"
 #include "grid/controls.h"
@@ -22,7 +24,7 @@ SelectionFigures ParseSelectionText(std::string_view text);
 // "LIVE".
 bool IsAnalysable(std::string_view status);
 
-// What one analysis run touches besides the analysed row.
+// What one analysis run touches besides the analysed row, and who hears that it went through.
 struct AnalysisContext {
   GridTable& rx;
   GridTable& sbx;
@@ -31,6 +33,7 @@ struct AnalysisContext {
   Gauge& progress;
   Timer& timer1;
   Timer& timer2;
+  std::function<void(const AnalysisDone&)> done = {};
 };
 
 // Re-derives the 13 selections of the row from its selection texts, raises StrangeBets, runs the

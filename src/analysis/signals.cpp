@@ -71,6 +71,14 @@ void SendStrangeBet(const SignalSender& sender, const GridTable& rx, GridTable& 
     sbx.SetCellColor(col::sbx::Status, 0, colors::kGrey);
   }
 
+  if (sender.listed) {
+    const std::string_view oddsText = sbx.TextView(col::sbx::Odd, 0);
+    sender.listed({rx.CellText(col::RId, row), my, sbx.CellText(col::sbx::Home, 0),
+                   sbx.CellText(col::sbx::Away, 0), std::string(bet), std::string(oddsText),
+                   ParseDecimal(oddsText).value_or(0.0), money, sbx.CellText(col::sbx::TimeBet, 0),
+                   std::string(status), std::string(shownScore)});
+  }
+
   // The request is read back from the listed row, so it carries exactly what the list shows.
   QueryUrl url(sender.host, "/bf/sb.php?");
   url.Add("id=", sbx.TextView(col::sbx::My, 0))
@@ -99,6 +107,11 @@ void SendBigBet(const SignalSender& sender, const GridTable& rx, int row, std::s
       .Add("&kf=", odds)
       .AddRaw("&my=bb");
   Post(sender, url.str());
+  if (sender.sent) {
+    sender.sent({rx.CellText(col::RId, row), rx.CellText(col::RHome, row),
+                 rx.CellText(col::RAway, row), std::string(bet), std::string(odds),
+                 ParseDecimal(odds).value_or(0.0)});
+  }
 }
 
 }  // namespace zelko

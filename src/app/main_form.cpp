@@ -97,12 +97,22 @@ class TickRecovery {
 MainForm::MainForm(Platform& platform, std::string serviceHost)
     : platform_(platform),
       serviceHost_(std::move(serviceHost)),
-      idHttp1_(platform_.MakeClient(ClientProfile::Form, "IdHTTP1")),
-      idHttp2_(platform_.MakeClient(ClientProfile::Form, "IdHTTP2")),
+      analysisNetwork_(platform_, events_, Request::kAnalysis),
+      idHttp1_(std::make_unique<WatchedClient>(
+          platform_.MakeClient(ClientProfile::Form, "IdHTTP1"), events_, platform_,
+          [this](const std::string&) { return idHttp1Request_; })),
+      idHttp2_(std::make_unique<WatchedClient>(
+          platform_.MakeClient(ClientProfile::Form, "IdHTTP2"), events_, platform_,
+          [](const std::string& url) {
+            return url.find("/bf/sb.php") != std::string::npos ? Request::kStrangeBet
+                                                               : Request::kBigBet;
+          })),
       im_(platform_.MakeClient(ClientProfile::SingleRequest, "IM")),
       feed_(*idHttp1_,
             [this](const std::string& url, const HttpReply& reply) { NoteFeedReply(url, reply); }),
-      signals_{*idHttp2_, serviceHost_, [this] { return platform_.LocalTime(); }},
+      signals_{*idHttp2_, serviceHost_, [this] { return platform_.LocalTime(); },
+               [this](const StrangeBetListed& listed) { events_.Raise(listed); },
+               [this](const BigBetSent& sent) { events_.Raise(sent); }},
       rx_("RX", RxColumns()),
       rx2_("RX2", Rx2Columns()),
       rx3_("RX3", Rx3Columns()),
@@ -177,7 +187,16 @@ ProbeOutcome MainForm::ProbeVersion(const std::string& url) {
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   const std::string address = lower.find("http://") == std::string::npos ? "http://" + url : url;
-  return platform_.ProbeStatus(address);
+  events_.Raise(RequestStarted{Request::kProbe});
+  const auto start = platform_.SteadyNow();
+  const ProbeOutcome outcome = platform_.ProbeStatus(address);
+  const auto took = platform_.SteadyNow() - start;
+  if (outcome == ProbeOutcome::NoAnswer) {
+    events_.Raise(RequestFailed{Request::kProbe, took, "no answer"});
+  } else {
+    events_.Raise(RequestEnded{Request::kProbe, took});
+  }
+  return outcome;
 }
 
 bool MainForm::CheckUrlExists(const std::string& url) {
@@ -209,6 +228,7 @@ void MainForm::spSkinXFormButton7Click() {
     }
     current_.login = loginedit_;
     current_.password = passedit_;
+    idHttp1Request_ = Request::kLogin;
     const ServiceReply reply = ServiceGet(*idHttp1_, FeedUrl(serviceHost_, current_));
     if (reply.failed) {
       platform_.ShowMessage(kConnectionFailedMessage);
@@ -231,7 +251,7 @@ void MainForm::EnterBoard() {
     // Unticked means "do not remember me", also for what an earlier login left behind.
     platform_.RemoveFile(kCredentialsFile);
   }
-  LoadTodayBoard(rx_, feed_, TodayUrl(), status_, 0);
+  LoadToday();
   RunLiveRefresh();
   liveCountdown_ = kLivePeriod;
   ApplyBoardFilter();
@@ -288,7 +308,7 @@ void MainForm::livetime2Click() {
 
 void MainForm::arClick() {
   Guard([this] {
-    LoadTodayBoard(rx_, feed_, TodayUrl(), status_, 0);
+    LoadToday();
     RunLiveRefresh();
     liveCountdown_ = kLivePeriod;
     ApplyBoardFilter();
@@ -308,16 +328,42 @@ std::string MainForm::LiveUrl() const {
   return FeedUrl(serviceHost_, current_, "live");
 }
 
+void MainForm::LoadToday() {
+  idHttp1Request_ = Request::kToday;
+  if (LoadTodayBoard(rx_, feed_, TodayUrl(), status_, 0, [this] {
+        events_.Raise(ReplyCut{Request::kToday, kMaxRecordsPerReply});
+      })) {
+    events_.Raise(TodayBoardLoaded{rx_.RowCount()});
+  }
+}
+
 void MainForm::RunLiveRefresh() {
+  idHttp1Request_ = Request::kLive;
   LiveBoards boards{rx_, rx2_, liveGrid_, liveStatGrid_};
-  RefreshLive(boards, feed_, LiveUrl(), auto_, [this](int rxRow) { AnalyzeMatch(rxRow); });
+  LivePassMerged merged;
+  if (RefreshLive(
+          boards, feed_, LiveUrl(), auto_, [this](int rxRow) { AnalyzeMatch(rxRow); }, &merged,
+          [this] {
+            events_.Raise(ReplyCut{Request::kLive, kMaxRecordsPerReply});
+          })) {
+    events_.Raise(merged);
+  }
 }
 
 void MainForm::RunMoneyRefresh() {
-  RefreshMoney(rx_, rx2_, feed_, TodayUrl(),
-               [this](int row, std::string_view odds, std::string_view bet) {
-                 SendBigBet(signals_, rx_, row, odds, bet);
-               });
+  idHttp1Request_ = Request::kToday;
+  MoneyRefreshMerged merged;
+  if (RefreshMoney(
+          rx_, rx2_, feed_, TodayUrl(),
+          [this](int row, std::string_view odds, std::string_view bet) {
+            SendBigBet(signals_, rx_, row, odds, bet);
+          },
+          &merged,
+          [this] {
+            events_.Raise(ReplyCut{Request::kToday, kMaxRecordsPerReply});
+          })) {
+    events_.Raise(merged);
+  }
 }
 
 void MainForm::NoteFeedReply(const std::string& url, const HttpReply& reply) {
@@ -412,7 +458,14 @@ void MainForm::autoClick() {
 // --- Boards -------------------------------------------------------------------------------
 
 void MainForm::AnalyzeMatch(int rxRow) {
-  AnalysisContext context{rx_, sbx_, platform_, signals_, progress_, timer1_, timer2_};
+  AnalysisContext context{rx_,
+                          sbx_,
+                          analysisNetwork_,
+                          signals_,
+                          progress_,
+                          timer1_,
+                          timer2_,
+                          [this](const AnalysisDone& done) { events_.Raise(done); }};
   zelko::AnalyzeMatch(context, rx_, rxRow);
 }
 

@@ -1,13 +1,36 @@
 #pragma once
 
+// Glossary. The names are the original window's, kept so that the handlers read as its events.
+//   RX            the day's board: every match of the today feed, 120 columns, mostly hidden
+//   RX2           the work board the user sees (tab "Work"): RX's rows that pass the filter bar
+//   RX3           the favourites (tab "Favorite"), picked from RX2 with the star column
+//   SBX           the StrangeBets list: selections whose money runs above their reference
+//   LiveGrid      the matches of the live feed, with score, minute and statistics
+//   LiveStatGrid  the goal lines of the matches on the boards, the newest on top
+//   Page, Page2   the outer tabs ("ABOUT", "Zelko", "LIVE") and the inner ones ("Work",
+//                 "Favorite")
+//   Timer1        the live countdown (LiveCountdown, 60 s, label `livetime`)
+//   Timer2        the money countdown (MoneyCountdown, 300 s, label `livetime2`)
+//   checker1..4   the status boxes LIVE, SOON, FINISH, CANCEL; checker5 "Zelko" (market view),
+//                 checker6 "Score" (score view)
+//   filtr, sort   the money spin box and the sort box of the filter bar; `count` its label
+//   zap           "Запомнить" (remember the credentials in "log.log"); auto "Auto Update Score"
+//   IdHTTP1       the feed client (login, today, live); IdHTTP2 the signals' client; IM unused
+//   spSkinXFormButton7 LOGIN, spSkinXFormButton1 "SAVE" (the report), spSkinXFormButton2 the
+//                 option button of the LIVE tab; ar "Refresh"
+//   StrangeBet    a selection whose money is over its reference, listed on SBX and posted
+//   BigBet        a new match whose two verdicts agree, posted at once
+
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "analysis/signals.h"
-#include "app/platform.h"
+#include "app/form_events.h"
 #include "app/freshness.h"
+#include "app/platform.h"
+#include "app/request_watch.h"
 #include "board/board_filter.h"
 #include "feed/http_client.h"
 #include "feed/service_url.h"
@@ -70,6 +93,9 @@ class MainForm {
   // The version marker's address on the service.
   std::string VersionMarkerUrl() const;
 
+  // --- Events: what happened, for any number of subscribers ----------------------------------
+  FormEvents& Events() { return events_; }
+
   // --- State, read by the front ends --------------------------------------------------------
   GridTable& RX() { return rx_; }
   GridTable& RX2() { return rx2_; }
@@ -130,6 +156,8 @@ class MainForm {
   ProbeOutcome ProbeVersion(const std::string& url);
   // The steps of a successful login, after the reply has been judged.
   void EnterBoard();
+  // The today load of login and "Refresh".
+  void LoadToday();
   void RunLiveRefresh();
   void RunMoneyRefresh();
   void SyncFavorites();
@@ -141,6 +169,9 @@ class MainForm {
 
   Platform& platform_;
   std::string serviceHost_;
+  FormEvents events_;
+  Request idHttp1Request_ = Request::kLogin;  // what IdHTTP1 is sent for next
+  WatchedNetwork analysisNetwork_;            // the analysis run's own client, watched
   std::unique_ptr<HttpClient> idHttp1_;
   std::unique_ptr<HttpClient> idHttp2_;
   std::unique_ptr<HttpClient> im_;  // kept as the window has it; serves no request

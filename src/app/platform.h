@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "feed/network.h"
 #include "feed/text.h"
 
@@ -18,6 +20,10 @@ class Platform : public Network, public Files {
   virtual void CloseMainWindow() = 0;
 
   virtual TimeOfDay LocalTime() = 0;
+  // A steady clock for how long a request took; never the time of day.
+  virtual std::chrono::steady_clock::time_point SteadyNow() {
+    return std::chrono::steady_clock::now();
+  }
 };
 
 }  // namespace zelko

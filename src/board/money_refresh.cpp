@@ -176,7 +176,8 @@ void FillMarketCells(GridTable& rx, int row, std::string_view element) {
 }
 
 bool RefreshMoney(GridTable& rx, GridTable& rx2, HttpClient& idHttp1, const std::string& todayUrl,
-                  const BigBetSink& sendBigBet) {
+                  const BigBetSink& sendBigBet, MoneyRefreshMerged* merged,
+                  const ReplyCutSink& replyCut) {
   const ServiceBytes reply = ServiceGetBytes(idHttp1, todayUrl);
   if (reply.failed) return false;
 
@@ -189,6 +190,7 @@ bool RefreshMoney(GridTable& rx, GridTable& rx2, HttpClient& idHttp1, const std:
       // A board that already holds as many matches as a reply can carry takes no more, so a
       // service that invents new matches at every refresh cannot grow it without bound.
       if (static_cast<std::size_t>(rx.RowCount()) < kMaxRecordsPerReply) {
+        if (merged) merged->added.emplace_back(id);
         AddNewRow(rx, RecordReader(text), status, sendBigBet);
       }
       return;
@@ -206,6 +208,7 @@ bool RefreshMoney(GridTable& rx, GridTable& rx2, HttpClient& idHttp1, const std:
       rx2.PrefetchRow(boardRow);
     };
     const Rewrite rewrite = UpdateKnownRow(rx, row, record, status, fetchRewrittenRows);
+    if (rewrite == Rewrite::kDone && merged) merged->changed.emplace_back(id);
     if (rewrite == Rewrite::kNone || rx2.RowCount() == 0) return;
     if (!boardRowLooked) boardRow = rx2.LastRowWithId(id);
     if (boardRow < 0) return;
@@ -233,7 +236,8 @@ bool RefreshMoney(GridTable& rx, GridTable& rx2, HttpClient& idHttp1, const std:
     rx.PrefetchIdPlace(id);
     if (rx2.RowCount() != 0) rx2.PrefetchIdPlace(id);
   };
-  ForEachRecord(reply.body, refreshRecord, fetchRows, fetchIdPlaces);
+  const bool cut = ForEachRecord(reply.body, refreshRecord, fetchRows, fetchIdPlaces);
+  if (cut && replyCut) replyCut();
   return true;
 }
 

@@ -66,7 +66,7 @@ void FillRadarCells(GridTable& rx, int row, const RecordReader& radar) {
 }  // namespace
 
 bool LoadTodayBoard(GridTable& rx, HttpClient& idHttp1, const std::string& todayUrl,
-                    const StatusBoxes& boxes, int mode) {
+                    const StatusBoxes& boxes, int mode, const ReplyCutSink& replyCut) {
   std::string reply;
   if (mode == 0 || mode == 1) {
     // Ask first: a request that fails leaves the board as it was, while a successful reply,
@@ -77,7 +77,7 @@ bool LoadTodayBoard(GridTable& rx, HttpClient& idHttp1, const std::string& today
   }
   rx.ClearRows();
 
-  ForEachRecord(reply, [&](std::string_view text) {
+  const bool cut = ForEachRecord(reply, [&](std::string_view text) {
     const RecordReader record(text);
     const std::string_view status = record.Get("status");
     if (!boxes.Passes(status)) return;
@@ -98,6 +98,7 @@ bool LoadTodayBoard(GridTable& rx, HttpClient& idHttp1, const std::string& today
 
     WriteStatusCells(rx, row, status, record);
   });
+  if (cut && replyCut) replyCut();
   return true;
 }
 

@@ -212,7 +212,39 @@ std::string GoalLine(const GridTable& liveStatGrid, int row) {
                       liveStatGrid.CellText(col::stat::Event, row));
 }
 
-WatchSession::WatchSession(MainForm& form, std::ostream& out) : form_(form), out_(out) {}
+// The event lines read as the list lines above, from what the events carry.
+std::string StrangeBetLine(const StrangeBetListed& listed) {
+  return TerminalText("StrangeBet " + listed.listedAt + "  " + listed.home + " - " + listed.away +
+                      "  " + listed.selection + " @ " + listed.oddsText + "  money " +
+                      std::to_string(listed.money) + "  " + listed.status + " " + listed.score);
+}
+
+std::string BigBetLine(const BigBetSent& sent) {
+  return TerminalText("BigBet " + sent.home + " - " + sent.away + "  " + sent.verdict + " @ " +
+                      sent.oddsText);
+}
+
+std::string GoalLine(const LiveGoal& goal) {
+  return TerminalText("Goal " + goal.minute + "  " + goal.home + " - " + goal.away + "  " +
+                      goal.score + "  " + goal.team + " Goal");
+}
+
+WatchSession::WatchSession(MainForm& form, std::ostream& out) : form_(form), out_(out) {
+  FormEvents& events = form_.Events();
+  strangeBets_ = events.Subscribe<StrangeBetListed>([this](const StrangeBetListed& listed) {
+    out_ << StrangeBetLine(listed) << '\n' << std::flush;
+  });
+  bigBets_ = events.Subscribe<BigBetSent>([this](const BigBetSent& sent) {
+    out_ << BigBetLine(sent) << '\n' << std::flush;
+  });
+  // LiveStatGrid lists the goals of the matches on the boards; so does the terminal.
+  livePasses_ = events.Subscribe<LivePassMerged>([this](const LivePassMerged& pass) {
+    for (const LiveGoal& goal : pass.goals) {
+      if (goal.onBoard) out_ << GoalLine(goal) << '\n';
+    }
+    out_ << std::flush;
+  });
+}
 
 bool WatchSession::Start(const std::string& login, const std::string& password) {
   form_.FormCreate();
@@ -226,8 +258,6 @@ bool WatchSession::Start(const std::string& login, const std::string& password) 
     out_ << "Not logged in.\n" << std::flush;
     return false;
   }
-  // What the first load raised belongs to the session, not to its first second.
-  PrintNewLines();
   PrintBoard();
   return true;
 }
@@ -242,7 +272,6 @@ void WatchSession::Second() {
     form_.Timer2Timer();
     refreshed = refreshed || form_.MoneyCountdown() == kMoneyPeriod;
   }
-  PrintNewLines();
   if (refreshed) PrintBoard();
 }
 
@@ -253,21 +282,6 @@ void WatchSession::PrintBoard() {
        << FreshnessLine(form_.LiveFreshness(), form_.MoneyFreshness()) << '\n'
        << BoardHeader() << '\n';
   for (int row = 0; row < rx2.RowCount(); ++row) out_ << BoardLine(rx2, row) << '\n';
-  out_ << std::flush;
-}
-
-void WatchSession::PrintNewLines() {
-  // Both lists only grow, the newest line on top: the new ones are printed oldest first.
-  const GridTable& sbx = form_.SBX();
-  for (int row = sbx.RowCount() - strangeSeen_ - 1; row >= 0; --row) {
-    out_ << StrangeBetLine(sbx, row) << '\n';
-  }
-  strangeSeen_ = sbx.RowCount();
-  const GridTable& goals = form_.LiveStatGrid();
-  for (int row = goals.RowCount() - goalsSeen_ - 1; row >= 0; --row) {
-    out_ << GoalLine(goals, row) << '\n';
-  }
-  goalsSeen_ = goals.RowCount();
   out_ << std::flush;
 }
 

@@ -28,8 +28,9 @@ class WatchPlatform : public SystemPlatform {
 };
 
 // The terminal mode for a person: logs in and, one call per second of the front end's clock,
-// runs the schedule and prints the work board after every refresh and the StrangeBets and goal
-// lines as they come. It never waits by itself; the caller keeps the time.
+// runs the schedule and prints the work board after every refresh, and the StrangeBet, BigBet
+// and goal lines as the form's events tell of them. It never waits by itself; the caller keeps
+// the time.
 class WatchSession {
  public:
   WatchSession(MainForm& form, std::ostream& out);
@@ -43,19 +44,21 @@ class WatchSession {
   void PrintBoard();
 
  private:
-  void PrintNewLines();
-
   MainForm& form_;
   std::ostream& out_;
-  int strangeSeen_ = 0;
-  int goalsSeen_ = 0;
+  Subscription strangeBets_;
+  Subscription bigBets_;
+  Subscription livePasses_;
 };
 
 // Lines of the terminal output, kept apart for tests.
 std::string BoardHeader();
 std::string BoardLine(const GridTable& rx2, int row);
 std::string StrangeBetLine(const GridTable& sbx, int row);
+std::string StrangeBetLine(const StrangeBetListed& listed);
+std::string BigBetLine(const BigBetSent& sent);
 std::string GoalLine(const GridTable& liveStatGrid, int row);
+std::string GoalLine(const LiveGoal& goal);
 // Text from the service as a terminal may show it: every character that would steer the
 // terminal or the direction of the text (C0 and C1 controls, ESC, DEL, the bidirectional
 // overrides, embeddings, isolates and marks, the line and paragraph separators) and every byte

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ namespace zelko {
 // The most match records one reply is read for. A busy day lists a few thousand matches; what a
 // reply holds beyond this is not read, so no reply can grow the boards without bound.
 inline constexpr std::size_t kMaxRecordsPerReply = 10'000;
+
+// Told that a reply held more than kMaxRecordsPerReply records, once the ones kept are read.
+using ReplyCutSink = std::function<void()>;
 
 // Cuts a feed reply into the texts of its match records, in reply order: each text stands
 // between an opening "<match>" and the next "</match>". A record without its closing marker,
@@ -43,8 +47,9 @@ std::optional<CutRecord> NextRecord(std::string_view reply, std::size_t at);
 // row into the cache there, so that it has come from memory by the time the record is taken.
 // `farAhead` is shown each record's text one record earlier still (before `ahead`), for a loop
 // that needs two steps to bring a row in: the place of the row in an index, then the row.
+// Gives true when the reply held more records than the bound: the ones beyond were not read.
 template <typename Take, typename Ahead, typename FarAhead>
-void ForEachRecord(std::string_view cp1251Reply, Take&& take, Ahead&& ahead, FarAhead&& farAhead) {
+bool ForEachRecord(std::string_view cp1251Reply, Take&& take, Ahead&& ahead, FarAhead&& farAhead) {
   std::string buffer;
   // The record to be taken, the one after it, and the one after that, each cut once; none
   // beyond the bound is cut or shown.
@@ -54,7 +59,9 @@ void ForEachRecord(std::string_view cp1251Reply, Take&& take, Ahead&& ahead, Far
     next = NextRecord(cp1251Reply, record->next);
     if (next) farAhead(next->text);
   }
-  for (std::size_t taken = 0; record && taken < kMaxRecordsPerReply; ++taken) {
+  std::size_t taken = 0;
+  std::size_t end = 0;  // where the search goes on after the last record taken
+  for (; record && taken < kMaxRecordsPerReply; ++taken) {
     std::optional<CutRecord> later;
     if (next && taken + 2 < kMaxRecordsPerReply) {
       later = NextRecord(cp1251Reply, next->next);
@@ -68,20 +75,22 @@ void ForEachRecord(std::string_view cp1251Reply, Take&& take, Ahead&& ahead, Far
     }
     if (next) ahead(next->text);
     take(Cp1251ToUtf8(record->text, buffer));
+    end = record->next;
     record = std::move(next);
     next = std::move(later);
   }
+  return taken == kMaxRecordsPerReply && NextRecord(cp1251Reply, end).has_value();
 }
 
 template <typename Take, typename Ahead>
-void ForEachRecord(std::string_view cp1251Reply, Take&& take, Ahead&& ahead) {
-  ForEachRecord(cp1251Reply, std::forward<Take>(take), std::forward<Ahead>(ahead),
-                [](std::string_view) {});
+bool ForEachRecord(std::string_view cp1251Reply, Take&& take, Ahead&& ahead) {
+  return ForEachRecord(cp1251Reply, std::forward<Take>(take), std::forward<Ahead>(ahead),
+                       [](std::string_view) {});
 }
 
 template <typename Take>
-void ForEachRecord(std::string_view cp1251Reply, Take&& take) {
-  ForEachRecord(cp1251Reply, std::forward<Take>(take), [](std::string_view) {});
+bool ForEachRecord(std::string_view cp1251Reply, Take&& take) {
+  return ForEachRecord(cp1251Reply, std::forward<Take>(take), [](std::string_view) {});
 }
 
 // Reads the elements of one record (or of a nested element's text) with the first-occurrence

@@ -38,16 +38,29 @@ void ClearProjection(GridTable& board, int row) {
   }
 }
 
+// Adds the change of `row`'s status to `to` to `changes`, once per match (`told`).
+void NoteStatusChange(const GridTable& board, int row, const std::string& id, const char* to,
+                      std::vector<LiveStatusChange>* changes, bool& told) {
+  const std::string_view from = board.TextView(col::R_Status, row);
+  if (!changes || told || from == to) return;
+  changes->push_back({id, std::string(from), to});
+  told = true;
+}
+
 // Writes the live state of the match of LiveGrid row `liveRow` into every row of `board` with
 // `id`. Gives the last row whose score changed in this update, or -1.
+// A status change of RX's rows of the match, once per match, is added to `changes` when given.
 int MarkLiveOnBoard(GridTable& board, GridTable& liveGrid, int liveRow, const std::string& id,
-                    const RecordReader& record, bool found) {
+                    const RecordReader& record, bool found,
+                    std::vector<LiveStatusChange>* changes) {
   const Color mark = liveGrid.CellColor(lc::Score, liveRow);
   const std::string minute = std::string(record.Get("time")) + "'";
   int changedRow = -1;
   // A copy of the row list, so that the loop does not lean on the index while cells change.
   const std::vector<int> rows = board.RowsWithId(id);
+  bool told = false;
   for (const int row : rows) {
+    NoteStatusChange(board, row, id, "LIVE", changes, told);
     liveGrid.SetCellInteger(lc::OnBoard, liveRow, kOnBoardImage);
     board.SetCellText(col::R_Score, row, record.Get("score"));
     board.SetCellText(col::R_Status, row, "LIVE");
@@ -80,9 +93,12 @@ void ReanalyseAndCopy(LiveBoards& boards, int rxRow, int rx2Row, const AnalyzeRo
   }
 }
 
-void FinishOnBoard(GridTable& board, const std::string& id, const std::string& kickOff) {
+void FinishOnBoard(GridTable& board, const std::string& id, const std::string& kickOff,
+                   std::vector<LiveStatusChange>* changes) {
   const std::vector<int> rows = board.RowsWithId(id);
+  bool told = false;
   for (const int row : rows) {
+    NoteStatusChange(board, row, id, "FINISH", changes, told);
     board.SetCellText(col::R_Status, row, "FINISH");
     board.SetCellColor(col::R_Status, row, colors::kBlack);
     board.SetCellText(col::R_Min, row, kickOff);
@@ -91,7 +107,7 @@ void FinishOnBoard(GridTable& board, const std::string& id, const std::string& k
 
 // Removes the LiveGrid rows of matches the reply no longer holds and finishes them on the
 // boards.
-void RemoveFinished(LiveBoards& boards, const IdSet& met) {
+void RemoveFinished(LiveBoards& boards, const IdSet& met, LivePassMerged* merged) {
   GridTable& liveGrid = boards.liveGrid;
   std::vector<int> gone;
   for (int row = 0; row < liveGrid.RowCount(); ++row) {
@@ -104,15 +120,17 @@ void RemoveFinished(LiveBoards& boards, const IdSet& met) {
     const std::string kickOff = liveGrid.CellText(lc::Time, row);
     liveGrid.DeleteRow(row);
     --offset;
-    FinishOnBoard(boards.rx, id, kickOff);
-    FinishOnBoard(boards.rx2, id, kickOff);
+    if (merged) merged->finished.push_back(id);
+    FinishOnBoard(boards.rx, id, kickOff, merged ? &merged->statusChanges : nullptr);
+    FinishOnBoard(boards.rx2, id, kickOff, nullptr);
   }
 }
 
 }  // namespace
 
 bool RefreshLive(LiveBoards& boards, HttpClient& idHttp1, const std::string& liveUrl,
-                 bool autoUpdate, const AnalyzeRow& analyze) {
+                 bool autoUpdate, const AnalyzeRow& analyze, LivePassMerged* merged,
+                 const ReplyCutSink& replyCut) {
   const ServiceBytes reply = ServiceGetBytes(idHttp1, liveUrl);
   // No answer is not the service saying that no match is live: keep everything as it is.
   if (reply.failed) return false;
@@ -135,7 +153,7 @@ bool RefreshLive(LiveBoards& boards, HttpClient& idHttp1, const std::string& liv
     bool found = false;
     const std::vector<int> liveRows = liveGrid.RowsWithId(id);
     for (const int row : liveRows) {
-      UpdateLiveRow(liveGrid, boards.liveStatGrid, record, row);
+      UpdateLiveRow(liveGrid, boards.liveStatGrid, record, row, merged ? &merged->goals : nullptr);
       found = true;
       liveRow = row;
     }
@@ -144,8 +162,9 @@ bool RefreshLive(LiveBoards& boards, HttpClient& idHttp1, const std::string& liv
       liveRow = liveGrid.RowCount() - 1;
     }
 
-    const int rxRow = MarkLiveOnBoard(boards.rx, liveGrid, liveRow, id, record, found);
-    const int rx2Row = MarkLiveOnBoard(boards.rx2, liveGrid, liveRow, id, record, found);
+    const int rxRow = MarkLiveOnBoard(boards.rx, liveGrid, liveRow, id, record, found,
+                                      merged ? &merged->statusChanges : nullptr);
+    const int rx2Row = MarkLiveOnBoard(boards.rx2, liveGrid, liveRow, id, record, found, nullptr);
     if (autoUpdate) ReanalyseAndCopy(boards, rxRow, rx2Row, analyze);
   };
   // The board cells a live record writes; rows of a large board are scattered over memory, so
@@ -161,9 +180,10 @@ bool RefreshLive(LiveBoards& boards, HttpClient& idHttp1, const std::string& liv
     boards.rx.PrefetchIdPlace(id);
     boards.rx2.PrefetchIdPlace(id);
   };
-  ForEachRecord(reply.body, refreshRecord, fetchRows, fetchIdPlaces);
+  const bool cut = ForEachRecord(reply.body, refreshRecord, fetchRows, fetchIdPlaces);
 
-  RemoveFinished(boards, met);
+  RemoveFinished(boards, met, merged);
+  if (cut && replyCut) replyCut();
   return true;
 }
 

@@ -86,7 +86,7 @@ void AddLiveRow(GridTable& liveGrid, const RecordReader& record) {
 }
 
 void UpdateLiveRow(GridTable& liveGrid, GridTable& liveStatGrid, const RecordReader& record,
-                   int row) {
+                   int row, std::vector<LiveGoal>* goals) {
   const auto link = BroadcastLink(record.Get("tv"));
   liveGrid.SetCellText(lc::Id, row, record.Get("id"));
   WriteFlag(liveGrid, row, record);
@@ -107,18 +107,26 @@ void UpdateLiveRow(GridTable& liveGrid, GridTable& liveStatGrid, const RecordRea
     const ScoreParts before = SplitScore(oldScore);
     const ScoreParts after = SplitScore(newScore);
     const bool onBoard = liveGrid.CellInteger(lc::OnBoard, row) != 0;
+    const auto tell = [&](GoalSide side, std::string_view team) {
+      if (!goals) return;
+      goals->push_back({std::string(record.Get("id")), side, std::string(team), std::string(home),
+                        std::string(away), std::string(record.Get("time")), std::string(newScore),
+                        onBoard});
+    };
     // The home line goes in first, so that after a goal on each side the away line is on top.
     if (after.home > before.home) {
       liveGrid.SetCellText(lc::Home, row, home);
       liveGrid.SetCellColor(lc::Home, row, colors::kYellow);
       if (onBoard)
         ShowLiveEvent(liveGrid, liveStatGrid, row, std::string(home) + " Goal", newScore);
+      tell(GoalSide::kHome, home);
     }
     if (after.away > before.away) {
       liveGrid.SetCellText(lc::Away, row, away);
       liveGrid.SetCellColor(lc::Away, row, colors::kYellow);
       if (onBoard)
         ShowLiveEvent(liveGrid, liveStatGrid, row, std::string(away) + " Goal", newScore);
+      tell(GoalSide::kAway, away);
     }
     // Any change of the text is marked, a correction that takes a goal back included.
     liveGrid.SetCellColor(lc::Score, row, colors::kRed);

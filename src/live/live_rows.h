@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "feed/records.h"
 #include "grid/grid_table.h"
@@ -18,13 +20,29 @@ inline constexpr int kBroadcastImage = 7;
 // missing or empty "tv" gives the base alone).
 std::optional<std::string> BroadcastLink(std::string_view tv);
 
+// The side that scored.
+enum class GoalSide : std::uint8_t { kHome, kAway };
+
+// A goal a live pass met: the score of a match already on LiveGrid went up on one side.
+struct LiveGoal {
+  std::string matchId;
+  GoalSide side = GoalSide::kHome;
+  std::string team;  // the scoring side's name
+  std::string home;
+  std::string away;
+  std::string minute;    // the feed's minute, as LiveGrid shows it ("67")
+  std::string score;     // the score after the goal ("2:1")
+  bool onBoard = false;  // the match is on the boards, so LiveStatGrid lists the goal
+};
+
 // Appends a LiveGrid row for a match that has just entered the live feed; the new row is the
 // last one.
 void AddLiveRow(GridTable& liveGrid, const RecordReader& record);
 // Rewrites LiveGrid row `row` from the record, marks a changed score (colour 255 on column 7,
-// else 128) and raises goal lines in LiveStatGrid for a match with the on-board mark.
+// else 128) and raises goal lines in LiveStatGrid for a match with the on-board mark. Every goal
+// met is added to `goals` when given, the home side's first.
 void UpdateLiveRow(GridTable& liveGrid, GridTable& liveStatGrid, const RecordReader& record,
-                   int row);
+                   int row, std::vector<LiveGoal>* goals = nullptr);
 // Inserts a goal line at the top of LiveStatGrid from LiveGrid row `row`.
 void ShowLiveEvent(const GridTable& liveGrid, GridTable& liveStatGrid, int row,
                    std::string_view event, std::string_view score);

@@ -11,6 +11,7 @@
 
 #include "grid/columns.h"
 #include "support/fake_platform.h"
+#include "support/feed_builder.h"
 
 namespace zelko::cli {
 namespace {
@@ -275,6 +276,77 @@ TEST(WatchSessionTest, TheBoardsHeaderEndsWithTheFeedsFreshness) {
   for (int i = 0; i < kLivePeriod; ++i) session.Second();
   EXPECT_NE(out.str().find("Live 16:02:10 (1 failed) \u00b7 Money 16:02:10\n"), std::string::npos)
       << out.str();
+}
+
+TEST(WatchSessionTest, PrintsTheBigBetsAndStrangeBetsTheFormTellsOf) {
+  testing::FakePlatform platform;
+  // The login and live replies are empty; the money refresh meets a match the day's load left
+  // out ("day" 0) whose book balances give "W1".
+  platform.network.Handle("/login/zelko.php", [](const testing::SentRequest& request) {
+    if (request.query.find("&menu=today") == std::string::npos) return testing::FakeNetwork::Ok("");
+    testing::Element bfpr;
+    bfpr.Add("k1", "2").Add("pr1", "1").Add("s1", "1").Add("kx", "3").Add("prx", "50");
+    bfpr.Add("sx", "500").Add("k2", "3").Add("pr2", "49").Add("s2", "500").Add("last", "14:00");
+    testing::Element match;
+    match.Add("status", "SOON").Add("id", "7").Add("day", "0").Add("my", "my7");
+    match.Add("vr", "18:30").Add("home", "Alpha").Add("away", "Beta");
+    match.Add("s1", "5000>>6000>>2.10>>").Nested("bfpr", bfpr);
+    return testing::FakeNetwork::Ok(testing::Reply({match}));
+  });
+  platform.network.Reply("/bf/bffa.php", "<last>12:34</last>");
+  MainForm form(platform, "svc.test");
+  std::ostringstream out;
+  WatchSession session(form, out);
+  ASSERT_TRUE(session.Start("a", "b"));
+  out.str("");
+  for (int i = 0; i < kMoneyPeriod; ++i) session.Second();
+  const std::string printed = out.str();
+  EXPECT_NE(printed.find("BigBet Alpha - Beta  W1 @ 2\n"), std::string::npos) << printed;
+  // A BigBet line comes once, before the board the refresh prints.
+  EXPECT_EQ(printed.find("BigBet"), printed.rfind("BigBet"));
+  EXPECT_LT(printed.find("BigBet"), printed.find("Refresh Money 0 sec."));
+
+  // The analysis of the new row lists a StrangeBet; the line reads as the list's.
+  out.str("");
+  form.RXCellDblClick(0, form.RX().LastRowWithId("7"));
+  ASSERT_EQ(form.SBX().RowCount(), 1);
+  EXPECT_EQ(out.str(), StrangeBetLine(form.SBX(), 0) + "\n");
+  EXPECT_EQ(out.str(), "StrangeBet 14:05  Alpha - Beta  WIN1 @ 2.10  money 6000  SOON 0:0\n");
+}
+
+TEST(WatchSessionTest, PrintsTheGoalsOfMatchesOnTheBoardsAsLiveStatGridListsThem) {
+  testing::FakePlatform platform;
+  int livePasses = 0;
+  platform.network.Handle("/login/zelko.php", [&](const testing::SentRequest& request) {
+    const auto has = [&](const char* menu) {
+      return request.query.find(menu) != std::string::npos;
+    };
+    testing::Element match;
+    match.Add("status", "SOON").Add("id", "7").Add("day", "1").Add("home", "Alpha");
+    match.Add("away", "Beta");
+    if (has("&menu=today")) return testing::FakeNetwork::Ok(testing::Reply({match}));
+    if (!has("&menu=live")) return testing::FakeNetwork::Ok("");
+    ++livePasses;
+    match.Add("time", livePasses == 1 ? "10" : "23").Add("score", livePasses == 1 ? "0:0" : "2:1");
+    testing::Element other;  // not on the boards: LiveStatGrid lists none of its goals
+    other.Add("id", "8").Add("home", "Gamma").Add("away", "Delta").Add("time", "5");
+    other.Add("score", livePasses == 1 ? "0:0" : "1:0");
+    return testing::FakeNetwork::Ok(testing::Reply({match, other}));
+  });
+  MainForm form(platform, "svc.test");
+  std::ostringstream out;
+  WatchSession session(form, out);
+  ASSERT_TRUE(session.Start("a", "b"));
+  out.str("");
+  for (int i = 0; i < kLivePeriod; ++i) session.Second();
+  const std::string printed = out.str();
+  ASSERT_EQ(form.LiveStatGrid().RowCount(), 2);
+  const std::string lines =
+      GoalLine(form.LiveStatGrid(), 1) + "\n" + GoalLine(form.LiveStatGrid(), 0) + "\n";
+  EXPECT_EQ(printed.substr(0, lines.size()), lines) << printed;
+  EXPECT_EQ(lines,
+            "Goal 23  Alpha - Beta  2:1  Alpha Goal\nGoal 23  Alpha - Beta  2:1  Beta Goal\n");
+  EXPECT_EQ(printed.find("Gamma"), std::string::npos);
 }
 
 }  // namespace

@@ -119,6 +119,30 @@ TEST(ForEachRecordTest, AReplyIsReadForABoundedNumberOfRecords) {
   EXPECT_EQ(calls.back(), std::string("take ").append(last));
 }
 
+TEST(ForEachRecordTest, TellsWhetherTheReplyHeldMoreRecordsThanItRead) {
+  const auto replyOf = [](std::size_t records) {
+    std::string reply;
+    for (std::size_t i = 0; i < records; ++i) {
+      reply.append("<match>").append(std::to_string(i)).append("</match>");
+    }
+    return reply;
+  };
+  struct Case {
+    std::size_t records;
+    std::string tail;  // after the records: a record without its end is none
+    bool cut;
+  };
+  for (const Case& c :
+       {Case{0, "", false}, Case{1, "", false}, Case{kMaxRecordsPerReply, "", false},
+        Case{kMaxRecordsPerReply, "<match>open", false}, Case{kMaxRecordsPerReply + 1, "", true},
+        Case{kMaxRecordsPerReply + 5, "", true}}) {
+    std::size_t taken = 0;
+    const bool cut = ForEachRecord(replyOf(c.records) + c.tail, [&](std::string_view) { ++taken; });
+    EXPECT_EQ(cut, c.cut) << c.records << c.tail;
+    EXPECT_EQ(taken, std::min(c.records, kMaxRecordsPerReply)) << c.records;
+  }
+}
+
 TEST(RecordReaderTest, ReadsElementsWithFirstOccurrenceRules) {
   const RecordReader reader(
       "<s1>5000>>6000>>2.10>></s1><score>1:0</score><score1>(0:0)</score1>"

@@ -3,6 +3,7 @@
 // A platform for tests: an in-memory network with canned replies per path, files in memory,
 // and a record of every request, message, shell call, error report and pending-events call.
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -145,6 +146,7 @@ class FakePlatform : public Platform {
   }
   void CloseMainWindow() override { closed = true; }
   TimeOfDay LocalTime() override { return now; }
+  std::chrono::steady_clock::time_point SteadyNow() override { return steadyNow; }
 
   FakeNetwork network;
   ProbeOutcome probeOutcome = ProbeOutcome::Exists;
@@ -159,6 +161,7 @@ class FakePlatform : public Platform {
   std::function<void()> onPendingEvents;
   bool closed = false;
   TimeOfDay now{14, 5};
+  std::chrono::steady_clock::time_point steadyNow{};  // moved on by the test
   int clientsMade = 0;
   int clientsAlive = 0;
 };
