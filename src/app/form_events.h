@@ -76,6 +76,9 @@ struct ReplyCut {
   std::size_t kept = 0;  // the records read
 };
 
+// What the user is told of a cut reply, in the window and in the terminal alike.
+std::string ReplyCutNotice(const ReplyCut& cut);
+
 // Ends a subscription when it is destroyed or reset; harmless after the form is gone.
 class Subscription {
  public:

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "feed/http_client.h"
 #include "app/platform.h"
+#include "feed/http_client.h"
 
 namespace zelko {
 

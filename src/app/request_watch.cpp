@@ -25,6 +25,12 @@ std::string_view RequestName(Request request) {
   return "request";
 }
 
+std::string ReplyCutNotice(const ReplyCut& cut) {
+  const std::string kept = std::to_string(cut.kept);
+  return "The " + std::string(RequestName(cut.request)) + " feed sent more than " + kept +
+         " matches in one reply: the first " + kept + " are shown, the rest were left out.";
+}
+
 WatchedClient::WatchedClient(std::unique_ptr<HttpClient> inner, const FormEvents& events,
                              Platform& clock, std::function<Request(const std::string& url)> kind)
     : inner_(std::move(inner)), events_(events), clock_(clock), kind_(std::move(kind)) {}

@@ -23,8 +23,8 @@
 
 #include "app/main_form.h"
 #include "cli/cli_platform.h"
-#include "cli/password.h"
 #include "cli/network_wait.h"
+#include "cli/password.h"
 #include "cli/script.h"
 #include "cli/watch.h"
 #include "feed/service_url.h"

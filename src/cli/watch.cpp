@@ -244,6 +244,10 @@ WatchSession::WatchSession(MainForm& form, std::ostream& out) : form_(form), out
     }
     out_ << std::flush;
   });
+  replyCuts_ = events.Subscribe<ReplyCut>([this](const ReplyCut& cut) {
+    if (!cutsTold_.insert(cut.request).second) return;
+    out_ << "Note: " << ReplyCutNotice(cut) << '\n' << std::flush;
+  });
 }
 
 bool WatchSession::Start(const std::string& login, const std::string& password) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,9 @@ class WatchSession {
   Subscription strangeBets_;
   Subscription bigBets_;
   Subscription livePasses_;
+  Subscription replyCuts_;
+  // The feeds whose cut reply has been told of: once each is enough.
+  std::set<Request> cutsTold_;
 };
 
 // Lines of the terminal output, kept apart for tests.

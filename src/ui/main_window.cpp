@@ -37,9 +37,9 @@
 #include "ui/login_page.h"
 #include "ui/shortcuts.h"
 #include "ui/side_grid.h"
+#include "ui/transfer_guard.h"
 #include "ui/window_settings.h"
 #include "zelko_version.h"
-#include "ui/transfer_guard.h"
 
 namespace zelko::ui {
 namespace {
@@ -247,9 +247,19 @@ QWidget* MainWindow::BuildBoardPage() {
   legend->setFixedHeight(20);
   connect(legend, &QToolButton::clicked, this, &MainWindow::ShowLegend);
   freshness_ = new FreshnessBar(form_, platform_);
+  // Shown once a reply was cut at the record cap: the board then lacks matches.
+  cutNotice_ = Named(new QLabel, "ReplyCutNotice");
+  cutNotice_->setStyleSheet(QStringLiteral("background: #ffe082; color: #3e2723; padding: 0 4px;"));
+  cutNotice_->setText(QStringLiteral("Matches left out"));
+  cutNotice_->hide();
+  replyCuts_ = form_.Events().Subscribe<ReplyCut>([this](const ReplyCut& cut) {
+    cutNotice_->setToolTip(Q(ReplyCutNotice(cut)));
+    cutNotice_->show();
+  });
   top->addWidget(livetime2_);
   top->addWidget(progress_, 1);
   top->addStretch();
+  top->addWidget(cutNotice_);
   top->addWidget(freshness_);
   top->addWidget(legend);
   top->addWidget(livetime_);

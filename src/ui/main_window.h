@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "app/form_events.h"
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -125,6 +127,8 @@ class MainWindow final : public QWidget {
   QTimer* timer1_ = nullptr;
   QTimer* timer2_ = nullptr;
   QLabel* statusLine_ = nullptr;
+  QLabel* cutNotice_ = nullptr;
+  Subscription replyCuts_;
   LegendDialog* legend_ = nullptr;
   struct OpenNote {
     std::string target;

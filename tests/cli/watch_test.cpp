@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "feed/records.h"
 #include "grid/columns.h"
 #include "support/fake_platform.h"
 #include "support/feed_builder.h"
@@ -347,6 +348,31 @@ TEST(WatchSessionTest, PrintsTheGoalsOfMatchesOnTheBoardsAsLiveStatGridListsThem
   EXPECT_EQ(lines,
             "Goal 23  Alpha - Beta  2:1  Alpha Goal\nGoal 23  Alpha - Beta  2:1  Beta Goal\n");
   EXPECT_EQ(printed.find("Gamma"), std::string::npos);
+}
+
+TEST(WatchSessionTest, SaysOnceThatAReplyWasCutAtTheRecordCap) {
+  testing::FakePlatform platform;
+  // Every today reply holds one match more than the monitor reads.
+  platform.network.Handle("/login/zelko.php", [](const testing::SentRequest& request) {
+    if (request.query.find("&menu=today") == std::string::npos) return testing::FakeNetwork::Ok("");
+    std::vector<testing::Element> matches(kMaxRecordsPerReply + 1);
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+      matches[i].Add("status", "SOON").Add("id", std::to_string(i)).Add("day", "1");
+    }
+    return testing::FakeNetwork::Ok(testing::Reply(matches));
+  });
+  MainForm form(platform, "svc.test");
+  std::ostringstream out;
+  WatchSession session(form, out);
+  ASSERT_TRUE(session.Start("a", "b"));
+  for (int i = 0; i < kMoneyPeriod; ++i) session.Second();
+  const std::string printed = out.str();
+  const std::string note =
+      "Note: The today feed sent more than 10000 matches in one reply: the first 10000 are shown, "
+      "the rest were left out.\n";
+  ASSERT_NE(printed.find(note), std::string::npos) << printed.substr(0, 400);
+  EXPECT_EQ(printed.find(note), printed.rfind(note));
+  EXPECT_EQ(form.RX().RowCount(), static_cast<int>(kMaxRecordsPerReply));
 }
 
 }  // namespace

@@ -246,6 +246,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.Find<QLabel>("count")->text(), QStringLiteral("Count: %1").arg(kMatches - 12));
   }
 
+  void aCutReplyIsNotedOnTheBoard() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    auto* notice = h.Find<QLabel>("ReplyCutNotice");
+    QVERIFY(!notice->isVisible());
+    h.form->Events().Raise(ReplyCut{Request::kToday, 10000});
+    QVERIFY(notice->isVisible());
+    QVERIFY(notice->toolTip().contains(QStringLiteral("more than 10000 matches")));
+  }
+
   void aClickOnACardsBoxAddsAFavourite() {
     Harness h(*images_);
     QVERIFY(h.ShowAndLogin());
