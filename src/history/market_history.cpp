@@ -120,8 +120,9 @@ void MarketHistory::RecordBoard(const GridTable& rx, const GridTable& liveGrid, 
   }
 }
 
-void MarketHistory::RecordEvent(std::string_view id, EventKind kind, const nlohmann::json& figures,
-                                const GridTable& rx, const GridTable& liveGrid, std::int64_t now) {
+void MarketHistory::RecordEvent(std::string_view id, EventKind kind,
+                                const nlohmann::ordered_json& figures, const GridTable& rx,
+                                const GridTable& liveGrid, std::int64_t now) {
   if (!store_ || id.empty()) return;
   try {
     store_->Begin();

@@ -54,7 +54,7 @@ class MarketHistory {
   // An event of the match with this ID; `figures` is a JSON object. The match is the one of
   // that ID met last; one not met before is entered from its RX row (or, for a live match
   // that is on no board, from what `liveGrid` has of it).
-  void RecordEvent(std::string_view id, EventKind kind, const nlohmann::json& figures,
+  void RecordEvent(std::string_view id, EventKind kind, const nlohmann::ordered_json& figures,
                    const GridTable& rx, const GridTable& liveGrid, std::int64_t now);
 
  private:

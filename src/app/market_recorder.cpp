@@ -1,0 +1,48 @@
+#include "app/market_recorder.h"
+
+#include <utility>
+
+#include "board/columns.h"
+
+namespace zelko {
+
+MarketRecorder::MarketRecorder(MainForm& form, history::MarketHistory& history, Clock clock)
+    : form_(form), history_(history), clock_(std::move(clock)) {}
+
+void MarketRecorder::BoardMerged() {
+  history_.RecordBoard(form_.RX(), form_.LiveGrid(), clock_());
+}
+
+void MarketRecorder::Event(std::string_view id, history::EventKind kind,
+                           const nlohmann::ordered_json& figures) {
+  history_.RecordEvent(id, kind, figures, form_.RX(), form_.LiveGrid(), clock_());
+}
+
+void MarketRecorder::GoalScored(std::string_view id, std::string_view side, std::string_view minute,
+                                std::string_view score) {
+  Event(id, history::EventKind::Goal, {{"side", side}, {"minute", minute}, {"score", score}});
+}
+
+void MarketRecorder::StrangeBetListed(std::string_view id, std::string_view selection,
+                                      std::string_view odds, std::int64_t money) {
+  Event(id, history::EventKind::StrangeBet,
+        {{"selection", selection}, {"odds", odds}, {"money", money}});
+}
+
+void MarketRecorder::BigBetSent(std::string_view id, std::string_view selection,
+                                std::string_view odds) {
+  Event(id, history::EventKind::BigBet, {{"selection", selection}, {"odds", odds}});
+}
+
+void MarketRecorder::AnalysisDone(int rxRow) {
+  const GridTable& rx = form_.RX();
+  if (rxRow < 0 || rxRow >= rx.RowCount()) return;
+  Event(rx.TextView(col::RId, rxRow), history::EventKind::Analysis,
+        {{"bukm", rx.TextView(col::rbet, rxRow)},
+         {"people", rx.TextView(col::rbet2, rxRow)},
+         {"home_plus", rx.TextView(col::home_plus, rxRow)},
+         {"now", rx.TextView(col::rnow, rxRow)},
+         {"away_plus", rx.TextView(col::awayplus, rxRow)}});
+}
+
+}  // namespace zelko
