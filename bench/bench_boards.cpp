@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "board/board_filter.h"
-#include "board/columns.h"
 #include "board/today_loader.h"
 #include "feed/codec.h"
+#include "grid/columns.h"
 
 namespace zelko::bench {
 

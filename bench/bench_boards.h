@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "board/board_filter.h"
-#include "board/controls.h"
-#include "board/grid_table.h"
 #include "feed/http_client.h"
+#include "grid/controls.h"
+#include "grid/grid_table.h"
 #include "live/live_refresh.h"
 #include "synthetic_day.h"
 

@@ -16,11 +16,11 @@
 #include "analysis/analysis.h"
 #include "analysis/signals.h"
 #include "board/board_filter.h"
-#include "board/columns.h"
-#include "board/controls.h"
-#include "board/grid_table.h"
 #include "feed/service_url.h"
 #include "fuzz_support.h"
+#include "grid/columns.h"
+#include "grid/controls.h"
+#include "grid/grid_table.h"
 #include "support/fake_platform.h"
 
 namespace zelko::fuzz {

@@ -6,11 +6,11 @@
 #include <limits>
 #include <string_view>
 
-#include "board/cell_numbers.h"
-#include "board/columns.h"
-#include "board/grid_table.h"
 #include "feed/text.h"
 #include "fuzz_support.h"
+#include "grid/cell_numbers.h"
+#include "grid/columns.h"
+#include "grid/grid_table.h"
 
 using zelko::fuzz::Require;
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/grid_table.h"
+#include "grid/grid_table.h"
 
 namespace zelko::fuzz {
 

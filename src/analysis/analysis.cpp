@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "analysis/balances.h"
-#include "board/colors.h"
-#include "board/columns.h"
 #include "feed/service_url.h"
 #include "feed/text.h"
+#include "grid/colors.h"
+#include "grid/columns.h"
 
 namespace zelko {
 namespace {
@@ -157,7 +157,7 @@ class RunEnd {
     client_.reset();
     std::exception_ptr failure;
     try {
-      context_.platform.ProcessPendingEvents();
+      context_.network.ProcessPendingEvents();
     } catch (...) {
       failure = std::current_exception();
     }
@@ -203,7 +203,7 @@ void AnalyzeMatch(AnalysisContext& context, GridTable& grid, int row) {
   context.timer2.enabled = false;
   std::unique_ptr<HttpClient> client;
   RunEnd end(context, grid, client);
-  client = context.platform.MakeClient(ClientProfile::SingleRequest, "analysis");
+  client = context.network.MakeClient(ClientProfile::SingleRequest, "analysis");
 
   context.progress.visible = true;
   context.progress.position = 0;
@@ -213,7 +213,7 @@ void AnalyzeMatch(AnalysisContext& context, GridTable& grid, int row) {
     rx.SetCellText(col::m1x2 + static_cast<int>(i), row, kMarketLabels[i]);
   }
 
-  context.platform.ProcessPendingEvents();
+  context.network.ProcessPendingEvents();
   grid.SetEnabled(false);
 
   const std::string status = grid.CellText(col::R_Status, row);
@@ -223,7 +223,7 @@ void AnalyzeMatch(AnalysisContext& context, GridTable& grid, int row) {
     const SelectionColumns& s = kSelections[k];
     const SelectionLook& look = kLooks[k];
     context.progress.position = static_cast<int>(k) + 1;
-    context.platform.ProcessPendingEvents();
+    context.network.ProcessPendingEvents();
 
     Paint(grid, row, s, look.resetCells, colors::kWhite);
     const SelectionFigures figures = ParseSelectionText(grid.TextView(s.textColumn, row));

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "analysis/signals.h"
-#include "board/controls.h"
-#include "board/grid_table.h"
-#include "feed/platform.h"
+#include "feed/network.h"
+#include "grid/controls.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 
@@ -26,7 +26,7 @@ bool IsAnalysable(std::string_view status);
 struct AnalysisContext {
   GridTable& rx;
   GridTable& sbx;
-  Platform& platform;  // the run's own client, pending events
+  Network& network;  // the run's own client, pending events
   const SignalSender& signals;
   Gauge& progress;
   Timer& timer1;

@@ -7,10 +7,10 @@
 #include <limits>
 #include <optional>
 
-#include "board/cell_numbers.h"
-#include "board/columns.h"
-#include "board/score_extremes.h"
 #include "feed/text.h"
+#include "grid/cell_numbers.h"
+#include "grid/columns.h"
+#include "grid/score_extremes.h"
 
 namespace zelko {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "board/colors.h"
-#include "board/grid_table.h"
+#include "grid/colors.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 

@@ -4,9 +4,9 @@
 #include <exception>
 #include <string>
 
-#include "board/columns.h"
 #include "feed/service_url.h"
 #include "feed/text.h"
+#include "grid/columns.h"
 
 namespace zelko {
 namespace {

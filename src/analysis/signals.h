@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "board/grid_table.h"
 #include "feed/http_client.h"
-#include "feed/platform.h"
+#include "feed/text.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 

@@ -10,12 +10,12 @@
 
 #include "analysis/analysis.h"
 #include "board/board_filter.h"
-#include "board/columns.h"
 #include "board/money_refresh.h"
 #include "board/today_loader.h"
 #include "favourites/favourites.h"
 #include "favourites/report.h"
 #include "feed/codec.h"
+#include "grid/columns.h"
 #include "live/live_refresh.h"
 
 namespace zelko {

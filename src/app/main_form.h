@@ -5,12 +5,12 @@
 #include <string>
 
 #include "analysis/signals.h"
+#include "app/platform.h"
 #include "board/board_filter.h"
-#include "board/controls.h"
-#include "board/grid_table.h"
 #include "feed/http_client.h"
-#include "feed/platform.h"
 #include "feed/service_url.h"
+#include "grid/controls.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 

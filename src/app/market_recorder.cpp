@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "board/columns.h"
+#include "grid/columns.h"
 
 namespace zelko {
 

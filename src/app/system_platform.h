@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/platform.h"
 #include "feed/http_client.h"
-#include "feed/platform.h"
 
 namespace zelko {
 

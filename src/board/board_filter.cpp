@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "board/board_copy.h"
-#include "board/cell_numbers.h"
-#include "board/columns.h"
 #include "feed/text.h"
+#include "grid/board_copy.h"
+#include "grid/cell_numbers.h"
+#include "grid/columns.h"
 
 namespace zelko {
 namespace {

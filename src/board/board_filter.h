@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "board/controls.h"
-#include "board/grid_table.h"
+#include "grid/controls.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "analysis/balances.h"
-#include "board/colors.h"
-#include "board/columns.h"
-#include "board/flags.h"
-#include "board/score_extremes.h"
+#include "grid/colors.h"
+#include "grid/columns.h"
+#include "grid/flags.h"
+#include "grid/score_extremes.h"
 
 namespace zelko {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "board/grid_table.h"
 #include "feed/records.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 

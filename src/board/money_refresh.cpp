@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "board/board_copy.h"
 #include "board/board_rows.h"
-#include "board/columns.h"
 #include "feed/records.h"
 #include "feed/service_url.h"
 #include "feed/text.h"
+#include "grid/board_copy.h"
+#include "grid/columns.h"
 
 namespace zelko {
 namespace {

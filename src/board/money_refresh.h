@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "analysis/balances.h"
-#include "board/grid_table.h"
 #include "feed/http_client.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 

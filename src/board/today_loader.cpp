@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "board/board_rows.h"
-#include "board/columns.h"
 #include "feed/records.h"
 #include "feed/service_url.h"
 #include "feed/text.h"
+#include "grid/columns.h"
 
 namespace zelko {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "board/controls.h"
-#include "board/grid_table.h"
 #include "feed/http_client.h"
+#include "grid/controls.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/main_form.h"
-#include "board/grid_table.h"
+#include "grid/grid_table.h"
 
 namespace zelko::cli {
 

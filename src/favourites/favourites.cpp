@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "board/board_copy.h"
-#include "board/columns.h"
+#include "grid/board_copy.h"
+#include "grid/columns.h"
 
 namespace zelko {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "board/controls.h"
-#include "board/grid_table.h"
+#include "grid/controls.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 

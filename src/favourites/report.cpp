@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "board/columns.h"
 #include "feed/codec.h"
+#include "grid/columns.h"
 
 namespace zelko {
 namespace {
@@ -78,16 +78,16 @@ std::vector<std::string> BuildReportLines(const GridTable& rx3) {
   return lines;
 }
 
-void SaveReport(const GridTable& rx3, Platform& platform) {
+void SaveReport(const GridTable& rx3, Files& files) {
   std::string content;
   for (const std::string& line : BuildReportLines(rx3)) {
     content += line;
     content += "\r\n";
   }
-  if (!platform.WriteFile(kReportFile, Utf8ToCp1251(content), false)) {
+  if (!files.WriteFile(kReportFile, Utf8ToCp1251(content), false)) {
     throw ReportError(std::string("Cannot create file \"") + kReportFile + "\"");
   }
-  platform.OpenWithShell(kReportFile);
+  files.OpenWithShell(kReportFile);
 }
 
 }  // namespace zelko

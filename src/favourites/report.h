@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "board/grid_table.h"
-#include "feed/platform.h"
+#include "feed/network.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 
@@ -21,6 +21,6 @@ class ReportError : public std::runtime_error {
 
 // Writes "report.html" (Windows-1251, CR LF after every line) and asks the shell to open it.
 // A file that cannot be written raises ReportError naming the file, and nothing is opened.
-void SaveReport(const GridTable& rx3, Platform& platform);
+void SaveReport(const GridTable& rx3, Files& files);
 
 }  // namespace zelko

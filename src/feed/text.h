@@ -42,6 +42,12 @@ std::int32_t RoundHalfEven(double value);
 // a number counts as odds 1.0): RoundHalfEven(money * odds) - money, saturating at 32 bits.
 std::int32_t NetWin(std::int32_t money, std::string_view oddsText);
 
+// A local time of day, as the clock of the machine shows it.
+struct TimeOfDay {
+  int hour = 0;
+  int minute = 0;
+};
+
 // A time of day "h:mm", "hh:mm" or "hh:mm:ss" (hours 0-23, minutes and seconds 0-59) as seconds
 // since midnight; anything else is not a time of day.
 std::optional<int> ParseTimeOfDay(std::string_view text);

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <string>
 
-#include "board/columns.h"
+#include "grid/columns.h"
 #include "feed/text.h"
 
 namespace zelko::history {

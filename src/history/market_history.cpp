@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "board/columns.h"
+#include "grid/columns.h"
 #include "history/grid_reading.h"
 #include "history/snapshot_codec.h"
 

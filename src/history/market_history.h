@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/grid_table.h"
+#include "grid/grid_table.h"
 #include "history/data_dir.h"
 #include "history/history_store.h"
 #include "history/movement.h"

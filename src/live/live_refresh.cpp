@@ -8,11 +8,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "board/board_copy.h"
-#include "board/colors.h"
-#include "board/columns.h"
 #include "feed/records.h"
 #include "feed/service_url.h"
+#include "grid/board_copy.h"
+#include "grid/colors.h"
+#include "grid/columns.h"
 #include "live/live_rows.h"
 
 namespace zelko {

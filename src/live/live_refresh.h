@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "board/grid_table.h"
 #include "feed/http_client.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "board/colors.h"
-#include "board/columns.h"
-#include "board/flags.h"
 #include "feed/service_url.h"
 #include "feed/text.h"
+#include "grid/colors.h"
+#include "grid/columns.h"
+#include "grid/flags.h"
 
 namespace zelko {
 

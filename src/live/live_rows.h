@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "board/grid_table.h"
 #include "feed/records.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 

@@ -9,7 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
-#include "board/columns.h"
+#include "grid/columns.h"
 #include "ui/color_map.h"
 #include "ui/image_lists.h"
 

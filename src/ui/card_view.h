@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "board/grid_table.h"
+#include "grid/grid_table.h"
 #include "ui/grid_model.h"
 
 namespace zelko::ui {

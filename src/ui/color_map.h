@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QPalette>
 
-#include "board/colors.h"
+#include "grid/colors.h"
 
 namespace zelko::ui {
 

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <vector>
 
-#include "board/grid_table.h"
+#include "grid/grid_table.h"
 
 namespace zelko::ui {
 

@@ -6,7 +6,7 @@
 #include <QSvgRenderer>
 #include <utility>
 
-#include "board/flags.h"
+#include "grid/flags.h"
 
 // The resource file is generated from the installed icon packages and linked from a static
 // library, so its initialiser has to be called by name.

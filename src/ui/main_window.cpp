@@ -19,9 +19,9 @@
 #include <QVBoxLayout>
 
 #include "app/main_form.h"
-#include "board/columns.h"
-#include "feed/platform.h"
+#include "app/platform.h"
 #include "feed/service_url.h"
+#include "grid/columns.h"
 #include "ui/card_view.h"
 #include "ui/clickable_label.h"
 #include "ui/grid_model.h"

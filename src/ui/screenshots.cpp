@@ -11,9 +11,9 @@
 #include <iostream>
 
 #include "app/main_form.h"
-#include "board/columns.h"
+#include "app/platform.h"
 #include "feed/http_client.h"
-#include "feed/platform.h"
+#include "grid/columns.h"
 #include "ui/card_view.h"
 #include "ui/main_window.h"
 

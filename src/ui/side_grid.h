@@ -2,7 +2,7 @@
 
 #include <QTableView>
 
-#include "board/colors.h"
+#include "grid/colors.h"
 #include "ui/grid_model.h"
 
 namespace zelko::ui {

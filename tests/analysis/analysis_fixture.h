@@ -13,8 +13,8 @@
 
 #include "analysis/analysis.h"
 #include "analysis/signals.h"
-#include "board/columns.h"
-#include "board/grid_table.h"
+#include "grid/columns.h"
+#include "grid/grid_table.h"
 #include "support/fake_platform.h"
 
 namespace zelko::testing {

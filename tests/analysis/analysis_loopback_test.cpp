@@ -7,9 +7,9 @@
 
 #include "analysis/analysis.h"
 #include "analysis_fixture.h"
-#include "board/columns.h"
 #include "feed/curl_http_client.h"
 #include "feed/service_url.h"
+#include "grid/columns.h"
 #include "support/loopback_server.h"
 
 namespace zelko::testing {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "analysis_fixture.h"
-#include "board/colors.h"
-#include "board/columns.h"
 #include "feed/service_url.h"
+#include "grid/colors.h"
+#include "grid/columns.h"
 
 namespace zelko::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "analysis_fixture.h"
-#include "board/colors.h"
-#include "board/columns.h"
+#include "grid/colors.h"
+#include "grid/columns.h"
 
 namespace zelko::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "analysis_fixture.h"
-#include "board/colors.h"
-#include "board/columns.h"
+#include "grid/colors.h"
+#include "grid/columns.h"
 
 namespace zelko::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/form_harness.h"
-#include "board/columns.h"
+#include "grid/columns.h"
 
 namespace zelko::testing {
 namespace {

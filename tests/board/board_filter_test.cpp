@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "board/board_copy.h"
-#include "board/colors.h"
-#include "board/columns.h"
 #include "board_fixtures.h"
+#include "grid/board_copy.h"
+#include "grid/colors.h"
+#include "grid/columns.h"
 
 namespace zelko {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "board/columns.h"
-#include "board/grid_table.h"
+#include "grid/columns.h"
+#include "grid/grid_table.h"
 #include "support/fake_platform.h"
 #include "support/feed_builder.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "board/board_filter.h"
-#include "board/colors.h"
-#include "board/columns.h"
 #include "board/today_loader.h"
 #include "board_fixtures.h"
+#include "grid/colors.h"
+#include "grid/columns.h"
 
 namespace zelko {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "board/colors.h"
-#include "board/columns.h"
-#include "board/flags.h"
 #include "board_fixtures.h"
+#include "grid/colors.h"
+#include "grid/columns.h"
+#include "grid/flags.h"
 
 namespace zelko {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board/columns.h"
+#include "grid/columns.h"
 #include "support/fake_platform.h"
 
 namespace zelko::cli {

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "board/columns.h"
+#include "grid/columns.h"
 #include "support/fake_platform.h"
 
 namespace zelko::cli {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "board/colors.h"
-#include "board/columns.h"
-#include "board/controls.h"
-#include "board/grid_table.h"
+#include "grid/colors.h"
+#include "grid/columns.h"
+#include "grid/controls.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 namespace {

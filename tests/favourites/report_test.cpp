@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "board/columns.h"
-#include "board/grid_table.h"
 #include "feed/codec.h"
+#include "grid/columns.h"
+#include "grid/grid_table.h"
 #include "support/fake_platform.h"
 
 namespace zelko {

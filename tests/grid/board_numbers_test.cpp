@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "board/board_copy.h"
-#include "board/cell_numbers.h"
-#include "board/columns.h"
-#include "board/score_extremes.h"
+#include "grid/board_copy.h"
+#include "grid/cell_numbers.h"
+#include "grid/columns.h"
+#include "grid/score_extremes.h"
 
 namespace zelko {
 namespace {

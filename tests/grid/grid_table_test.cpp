@@ -1,4 +1,4 @@
-#include "board/grid_table.h"
+#include "grid/grid_table.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/columns.h"
+#include "grid/columns.h"
 
 namespace zelko {
 namespace {

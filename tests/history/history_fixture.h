@@ -81,8 +81,8 @@ inline SnapshotFigures SampleFigures(int seed) {
 
 }  // namespace zelko::history::testing
 
-#include "board/columns.h"
-#include "board/grid_table.h"
+#include "grid/columns.h"
+#include "grid/grid_table.h"
 
 namespace zelko::history::testing {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board/columns.h"
+#include "grid/columns.h"
 #include "history/grid_reading.h"
 #include "history_fixture.h"
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board/columns.h"
+#include "grid/columns.h"
 #include "history/data_dir.h"
 #include "history/history_store.h"
 #include "history/market_history.h"

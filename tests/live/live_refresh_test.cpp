@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "board/colors.h"
-#include "board/columns.h"
 #include "feed/service_url.h"
+#include "grid/colors.h"
+#include "grid/columns.h"
 #include "live/live_rows.h"
 #include "support/fake_platform.h"
 #include "support/feed_builder.h"

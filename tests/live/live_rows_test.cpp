@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "board/colors.h"
-#include "board/columns.h"
 #include "feed/records.h"
 #include "feed/service_url.h"
+#include "grid/colors.h"
+#include "grid/columns.h"
 #include "support/feed_builder.h"
 
 namespace zelko {

@@ -12,13 +12,13 @@
 #include <string>
 #include <thread>
 
-#include "board/columns.h"
 #include "board/money_refresh.h"
 #include "board/today_loader.h"
 #include "child_process.h"
 #include "feed/curl_http_client.h"
 #include "feed/records.h"
 #include "feed/service_url.h"
+#include "grid/columns.h"
 #include "live/live_refresh.h"
 #include "support/loopback_server.h"
 

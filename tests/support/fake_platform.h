@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/platform.h"
 #include "feed/codec.h"
-#include "feed/platform.h"
 
 namespace zelko::testing {
 

@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "board/columns.h"
-#include "board/flags.h"
-#include "board/grid_table.h"
+#include "grid/columns.h"
+#include "grid/flags.h"
+#include "grid/grid_table.h"
 #include "ui/card_view.h"
 #include "ui/color_map.h"
 #include "ui/grid_model.h"

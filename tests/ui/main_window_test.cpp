@@ -21,7 +21,7 @@
 
 #include "app/main_form.h"
 #include "app/system_platform.h"
-#include "board/columns.h"
+#include "grid/columns.h"
 #include "support/feed_builder.h"
 #include "support/loopback_server.h"
 #include "ui/card_view.h"

@@ -1,6 +1,6 @@
-#include "board/score_extremes.h"
+#include "grid/score_extremes.h"
 
-#include "board/columns.h"
+#include "grid/columns.h"
 
 namespace zelko {
 

@@ -1,4 +1,4 @@
-#include "board/columns.h"
+#include "grid/columns.h"
 
 #include <vector>
 

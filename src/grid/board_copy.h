@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/grid_table.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 

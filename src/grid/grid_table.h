@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "board/colors.h"
-#include "board/short_text.h"
+#include "grid/colors.h"
+#include "grid/short_text.h"
 
 namespace zelko {
 

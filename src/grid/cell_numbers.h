@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "board/grid_table.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 

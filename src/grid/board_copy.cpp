@@ -1,6 +1,6 @@
-#include "board/board_copy.h"
+#include "grid/board_copy.h"
 
-#include "board/columns.h"
+#include "grid/columns.h"
 
 namespace zelko {
 

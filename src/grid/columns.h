@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "board/grid_table.h"
+#include "grid/grid_table.h"
 
 namespace zelko {
 

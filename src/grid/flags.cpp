@@ -1,4 +1,4 @@
-#include "board/flags.h"
+#include "grid/flags.h"
 
 #include <array>
 

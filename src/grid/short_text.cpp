@@ -1,4 +1,4 @@
-#include "board/short_text.h"
+#include "grid/short_text.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "board/cell_numbers.h"
+#include "grid/cell_numbers.h"
 
 #include "feed/text.h"
 

@@ -1,4 +1,4 @@
-#include "board/grid_table.h"
+#include "grid/grid_table.h"
 
 #include <algorithm>
 #include <atomic>
