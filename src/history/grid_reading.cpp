@@ -3,8 +3,8 @@
 #include <ctime>
 #include <string>
 
-#include "grid/columns.h"
 #include "feed/text.h"
+#include "grid/columns.h"
 
 namespace zelko::history {
 

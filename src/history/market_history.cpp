@@ -54,9 +54,10 @@ void MarketHistory::LoadSince(std::int64_t since) {
   if (!store_) return;
   store_->ForEachSnapshotSince(since, [this](std::int64_t key, const MatchIdentity& identity,
                                              std::int64_t time, const SnapshotFigures& figures) {
-    Tracked& tracked = tracked_[identity.id];
+    Tracked& tracked = TrackedFor(identity.id);
     if (tracked.key != key) {
       tracked = Tracked{};
+      tracked.id = identity.id;
       tracked.key = key;
       tracked.date = identity.date;
       movement_.Add(identity.id, time, figures);  // a new match starts its movement afresh
@@ -69,8 +70,11 @@ void MarketHistory::LoadSince(std::int64_t since) {
 }
 
 MarketHistory::Tracked& MarketHistory::TrackedFor(std::string_view id) {
-  auto found = tracked_.find(std::string(id));
-  if (found == tracked_.end()) found = tracked_.emplace(std::string(id), Tracked{}).first;
+  auto found = tracked_.find(id);
+  if (found == tracked_.end()) {
+    found = tracked_.emplace(std::string(id), Tracked{}).first;
+    found->second.id = std::string(id);
+  }
   return found->second;
 }
 
@@ -84,13 +88,19 @@ void MarketHistory::RecordBoard(const GridTable& rx, const GridTable& liveGrid, 
     return;
   }
   bool open = false;
+  byRow_.resize(static_cast<std::size_t>(rx.RowCount()), nullptr);
   try {
     for (int row = 0; row < rx.RowCount(); ++row) {
       const std::string_view id = rx.TextView(col::RId, row);
       if (id.empty()) continue;
-      Tracked& tracked = TrackedFor(id);
+      Tracked*& cached = byRow_[static_cast<std::size_t>(row)];
+      if (cached == nullptr || cached->id != id) cached = &TrackedFor(id);
+      Tracked& tracked = *cached;
       const std::string_view date = rx.TextView(col::RDate, row);
-      if (tracked.key != 0 && tracked.date != date) tracked = Tracked{};  // the ID on a new day
+      if (tracked.key != 0 && tracked.date != date) {
+        tracked = Tracked{};  // the ID on a new day
+        tracked.id = std::string(id);
+      }
       ReadFigures(rx, row, liveGrid, scratch_);
       if (tracked.seen && tracked.last == scratch_) continue;
       if (!open) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +60,7 @@ class MarketHistory {
 
  private:
   struct Tracked {
+    std::string id;
     std::int64_t key = 0;      // the match's key in the store; 0 until entered
     std::int64_t lastSeq = 0;  // the last snapshot this process wrote of it; 0: none yet
     std::string date;
@@ -72,7 +74,16 @@ class MarketHistory {
   Notice notice_;
   bool noticed_ = false;
   MarketMovement movement_;
-  std::unordered_map<std::string, Tracked> tracked_;  // by match ID
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, Tracked, Hash, std::equal_to<>> tracked_;  // by match ID
+  // The match each RX row held at the last pass: a board mostly keeps its rows in place, so
+  // that a pass finds each match without a lookup.
+  std::vector<Tracked*> byRow_;
   SnapshotFigures scratch_;
 };
 

@@ -75,9 +75,19 @@ TEST(SnapshotCodec, RefusesBytesThatAreNotADifference) {
 }
 
 TEST(SnapshotCodec, OddsTextsReadInThousandths) {
-  const std::vector<std::pair<const char*, std::int32_t>> cases{
-      {"1.85", 1850}, {"1,85", 1850}, {"2", 2000}, {"12.345", 12345},
-      {"", 0},        {"abc", 0},     {"-1.5", 0}, {"0", 0}};
+  const std::vector<std::pair<const char*, std::int32_t>> cases{{"1.85", 1850},
+                                                                {"1,85", 1850},
+                                                                {"2", 2000},
+                                                                {"12.345", 12345},
+                                                                {"", 0},
+                                                                {"abc", 0},
+                                                                {"-1.5", 0},
+                                                                {"0", 0},
+                                                                {"1.8500", 1850},
+                                                                {"1,2", 1200},
+                                                                {"007", 7000},
+                                                                {"1.85x", 0},
+                                                                {"123456.5", 123456500}};
   for (const auto& [text, expected] : cases) EXPECT_EQ(OddsThousandths(text), expected) << text;
 }
 
