@@ -91,7 +91,10 @@ constexpr std::array<const char*, HistoryStore::kSchemaVersion> kMigrations{
     " kickoff TEXT NOT NULL, UNIQUE(id, date));"
     "CREATE TABLE snapshots(seq INTEGER PRIMARY KEY, match INTEGER NOT NULL, time INTEGER NOT"
     " NULL, base INTEGER NOT NULL, figures BLOB NOT NULL);"
-    "CREATE INDEX snapshots_by_match ON snapshots(match);"
+    // Only a match's first snapshots are indexed: an index of every snapshot by match would
+    // take an entry in nearly every one of its pages at each refresh (the matches' entries lie
+    // apart), and a third of the file. A match's history is read from its first snapshot on.
+    "CREATE INDEX snapshots_first ON snapshots(match) WHERE base=0;"
     "CREATE TABLE events(seq INTEGER PRIMARY KEY, match INTEGER NOT NULL, time INTEGER NOT NULL,"
     " kind TEXT NOT NULL, figures TEXT NOT NULL);"
     "CREATE INDEX events_by_match ON events(match);"};
@@ -365,11 +368,11 @@ int HistoryStore::Prune(std::int64_t before) {
                     "");
     stale.Run();
     Exec("DELETE FROM temp.stale");
-    Statement collect(
-        *this,
-        "INSERT INTO temp.stale SELECT key FROM matches m WHERE"
-        " NOT EXISTS (SELECT 1 FROM snapshots s WHERE s.match=m.key AND s.time>=?1)"
-        " AND NOT EXISTS (SELECT 1 FROM events e WHERE e.match=m.key AND e.time>=?1)");
+    // One pass over the snapshots, not one a match.
+    Statement collect(*this,
+                      "INSERT INTO temp.stale SELECT key FROM matches EXCEPT"
+                      " SELECT match FROM snapshots WHERE time>=?1 EXCEPT"
+                      " SELECT match FROM events WHERE time>=?1");
     collect.Bind(1, before).Run();
     const int count = sqlite3_changes(db_);
     Exec(
@@ -412,7 +415,8 @@ std::optional<MatchIdentity> HistoryStore::Identity(std::int64_t match) {
 
 std::vector<StoredSnapshot> HistoryStore::Snapshots(std::int64_t match) {
   Statement read(*this,
-                 "SELECT seq, time, base, figures FROM snapshots WHERE match=? ORDER BY seq");
+                 "SELECT seq, time, base, figures FROM snapshots WHERE match=?1 AND seq>="
+                 "(SELECT MIN(seq) FROM snapshots WHERE match=?1 AND base=0) ORDER BY seq");
   read.Bind(1, match);
   ChainDecoder decoder;
   std::vector<StoredSnapshot> snapshots;
