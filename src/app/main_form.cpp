@@ -15,6 +15,7 @@
 #include "favourites/favourites.h"
 #include "favourites/report.h"
 #include "feed/codec.h"
+#include "feed/text.h"
 #include "grid/columns.h"
 #include "live/live_refresh.h"
 
@@ -188,6 +189,7 @@ void MainForm::EnterBoard() {
     platform_.RemoveFile(kCredentialsFile);
   }
   LoadTodayBoard(rx_, *idHttp1_, TodayUrl(), status_, 0);
+  TodayBoardMerged();
   RunLiveRefresh();
   liveCountdown_ = kLivePeriod;
   ApplyBoardFilter();
@@ -245,6 +247,7 @@ void MainForm::livetime2Click() {
 void MainForm::arClick() {
   Guard([this] {
     LoadTodayBoard(rx_, *idHttp1_, TodayUrl(), status_, 0);
+    TodayBoardMerged();
     RunLiveRefresh();
     liveCountdown_ = kLivePeriod;
     ApplyBoardFilter();
@@ -266,14 +269,45 @@ std::string MainForm::LiveUrl() const {
 
 void MainForm::RunLiveRefresh() {
   LiveBoards boards{rx_, rx2_, liveGrid_, liveStatGrid_};
+  const int goalLines = liveStatGrid_.RowCount();
   RefreshLive(boards, *idHttp1_, LiveUrl(), auto_, [this](int rxRow) { AnalyzeMatch(rxRow); });
+  if (facts_ == nullptr) return;
+  TellGoals(goalLines);
+  facts_->BoardMerged();
 }
 
 void MainForm::RunMoneyRefresh() {
   RefreshMoney(rx_, rx2_, *idHttp1_, TodayUrl(),
                [this](int row, std::string_view odds, std::string_view bet) {
                  SendBigBet(signals_, rx_, row, odds, bet);
+                 if (facts_ != nullptr) facts_->BigBetSent(row, bet, odds);
                });
+  if (facts_ != nullptr) facts_->BoardMerged();
+}
+
+void MainForm::TodayBoardMerged() {
+  if (facts_ != nullptr) facts_->BoardMerged();
+}
+
+void MainForm::TellGoals(int before) {
+  // Goal lines are only ever inserted on top, the newest first: tell them oldest first.
+  const int added = liveStatGrid_.RowCount() - before;
+  for (int row = added - 1; row >= 0; --row) {
+    const std::string_view event = liveStatGrid_.TextView(col::stat::Event, row);
+    const std::string home = std::string(liveStatGrid_.TextView(col::stat::Home, row)) + " Goal";
+    facts_->GoalScored(liveStatGrid_.TextView(col::stat::Id, row), event == home ? "home" : "away",
+                       liveStatGrid_.TextView(col::stat::Min, row),
+                       liveStatGrid_.TextView(col::stat::Score, row));
+  }
+}
+
+void MainForm::TellStrangeBets(int before) {
+  const int added = sbx_.RowCount() - before;
+  for (int row = added - 1; row >= 0; --row) {
+    facts_->StrangeBetListed(sbx_.TextView(col::sbx::My, row), sbx_.TextView(col::sbx::Bet, row),
+                             sbx_.TextView(col::sbx::Odd, row),
+                             WholeNumberOr0(sbx_.TextView(col::sbx::Sum, row)));
+  }
 }
 
 void MainForm::SyncFavorites() {
@@ -348,7 +382,11 @@ void MainForm::autoClick() {
 
 void MainForm::AnalyzeMatch(int rxRow) {
   AnalysisContext context{rx_, sbx_, platform_, signals_, progress_, timer1_, timer2_};
+  const int strangeBets = sbx_.RowCount();
   zelko::AnalyzeMatch(context, rx_, rxRow);
+  if (facts_ == nullptr) return;
+  TellStrangeBets(strangeBets);
+  facts_->AnalysisDone(rxRow);
 }
 
 void MainForm::RXCellDblClick(int /*column*/, int row) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "analysis/signals.h"
 #include "app/platform.h"
@@ -18,6 +20,23 @@ inline constexpr int kLivePeriod = 60;    // seconds between live refreshes
 inline constexpr int kMoneyPeriod = 300;  // seconds between money refreshes
 inline constexpr const char* kCredentialsFile = "log.log";
 inline constexpr const char* kCaption = "ZELKO";
+
+// What the features beside the specified form (the market history) hear of the form: each
+// reply merged into the boards, and the goals, StrangeBets, BigBets and analyses as they come.
+class MarketFacts {
+ public:
+  virtual ~MarketFacts() = default;
+  // A today reply (the board's load, "Refresh", a money refresh) or a live reply merged.
+  virtual void BoardMerged() = 0;
+  // `side` is "home" or "away"; `minute` as the live table shows it.
+  virtual void GoalScored(std::string_view id, std::string_view side, std::string_view minute,
+                          std::string_view score) = 0;
+  // `my` is the match's MY value, as SBX lists it; `selection` the StrangeBets label.
+  virtual void StrangeBetListed(std::string_view my, std::string_view selection,
+                                std::string_view odds, std::int64_t money) = 0;
+  virtual void BigBetSent(int rxRow, std::string_view selection, std::string_view odds) = 0;
+  virtual void AnalysisDone(int rxRow) = 0;
+};
 
 // The one main window without its drawing: the six grids, the state of every control the
 // handlers read or write, and the handlers, named after control and event. The Qt window and
@@ -67,6 +86,8 @@ class MainForm {
   void AnalyzeMatch(int rxRow);
   // The version marker's address on the service.
   std::string VersionMarkerUrl() const;
+  // Who hears the market facts (one listener, or none).
+  void SetMarketFacts(MarketFacts* facts) { facts_ = facts; }
 
   // --- State, read by the front ends --------------------------------------------------------
   GridTable& RX() { return rx_; }
@@ -125,6 +146,11 @@ class MainForm {
   void ApplyBoardFilter();
   // The inner page control cannot keep a hidden tab active.
   void KeepPage2OnVisibleTab();
+  void TodayBoardMerged();
+  // The goal lines a live pass put on top of LiveStatGrid (it had `before` lines).
+  void TellGoals(int before);
+  // The lines an analysis put on top of SBX (it had `before` lines).
+  void TellStrangeBets(int before);
 
   Platform& platform_;
   std::string serviceHost_;
@@ -168,6 +194,7 @@ class MainForm {
   Gauge progress_;
   bool liveOptionVisible_ = false;
   bool closed_ = false;
+  MarketFacts* facts_ = nullptr;
 };
 
 }  // namespace zelko
