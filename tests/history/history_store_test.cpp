@@ -2,6 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "history/data_dir.h"
@@ -49,7 +54,34 @@ TEST(HistoryStore, MakesAnOwnerOnlyFileInAnOwnerOnlyFolder) {
   EXPECT_EQ(ScalarOf(dir / kStoreFileName, "PRAGMA user_version"), HistoryStore::kSchemaVersion);
 }
 
+// Puts the environment variables back as they were.
+class SavedEnvironment {
+ public:
+  SavedEnvironment() {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  ~SavedEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name, value->c_str(), 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+  }
+  SavedEnvironment(const SavedEnvironment&) = delete;
+  SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+ private:
+  static constexpr const char* kNames[] = {"ZELKO_DATA_DIR", "XDG_DATA_HOME", "HOME"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
 TEST(HistoryStore, ResolvesTheDataFolderInOrder) {
+  const SavedEnvironment saved;
   ::setenv("ZELKO_DATA_DIR", "/env/dir", 1);
   ::setenv("XDG_DATA_HOME", "/xdg", 1);
   ::setenv("HOME", "/home/user", 1);
