@@ -16,6 +16,7 @@
 #include "favourites/favourites.h"
 #include "favourites/report.h"
 #include "feed/codec.h"
+#include "feed/text.h"
 #include "grid/columns.h"
 #include "live/live_refresh.h"
 

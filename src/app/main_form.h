@@ -22,9 +22,11 @@
 //   BigBet        a new match whose two verdicts agree, posted at once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "analysis/signals.h"
 #include "app/form_events.h"

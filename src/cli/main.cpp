@@ -6,6 +6,10 @@
 //                                                            the live schedule until Ctrl-C
 //   (the password: --password P, else --password-file FILE, else $ZELKO_PASSWORD, else asked
 //   for on the terminal without echo)
+//   zelko-cli history MATCH_ID [--csv|--json]                a match's stored day
+//   zelko-cli movers [--window MINUTES] [--top N] [--json]   where the money went
+//
+// Both modes record the market history (--data-dir, --no-history, --keep-days).
 
 #include <unistd.h>
 
@@ -13,8 +17,10 @@
 #include <cstdlib>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,12 +28,15 @@
 #include <CLI/CLI.hpp>
 
 #include "app/main_form.h"
+#include "app/market_recorder.h"
 #include "cli/cli_platform.h"
+#include "cli/history_commands.h"
 #include "cli/network_wait.h"
 #include "cli/password.h"
 #include "cli/script.h"
 #include "cli/watch.h"
 #include "feed/service_url.h"
+#include "history/market_history.h"
 #include "zelko_version.h"
 
 namespace {
@@ -46,10 +55,28 @@ extern "C" void OnInterrupt(int /*signal*/) {
   std::signal(SIGINT, SIG_DFL);
 }
 
-int RunScript(const std::string& serviceHost, const std::string& scriptPath) {
+std::int64_t WallClock() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// The history's notice goes to standard error, where a person sees it and no script reads it.
+std::unique_ptr<zelko::history::MarketHistory> StartHistory(
+    const zelko::history::HistoryOptions& options) {
+  return zelko::history::MarketHistory::Start(options, WallClock(), [](const std::string& text) {
+    std::cerr << "zelko-cli: " << text << '\n';
+  });
+}
+
+int RunScript(const std::string& serviceHost, const std::string& scriptPath,
+              const zelko::history::HistoryOptions& historyOptions) {
   zelko::cli::CliPlatform platform(std::cout);
   zelko::MainForm form(platform, serviceHost);
+  const auto history = StartHistory(historyOptions);
+  const zelko::MarketRecorder recorder(form, *history, &WallClock);
   zelko::cli::ScriptRunner runner(form, std::cout, std::cerr);
+  runner.SetHistoryStore(history->Store());
   if (scriptPath.empty()) return runner.Run(std::cin);
   std::ifstream script(scriptPath);
   if (!script) {
@@ -59,10 +86,12 @@ int RunScript(const std::string& serviceHost, const std::string& scriptPath) {
   return runner.Run(script);
 }
 
-int RunWatch(const std::string& serviceHost, const std::string& login,
-             const std::string& password) {
+int RunWatch(const std::string& serviceHost, const std::string& login, const std::string& password,
+             const zelko::history::HistoryOptions& historyOptions) {
   zelko::cli::MarkedWatchPlatform platform(std::cout);
   zelko::MainForm form(platform, serviceHost);
+  const auto history = StartHistory(historyOptions);
+  const zelko::MarketRecorder recorder(form, *history, &WallClock);
   zelko::cli::WatchSession session(form, std::cout);
 
   struct sigaction action {};
@@ -108,6 +137,42 @@ int main(int argc, char** argv) {
                     "Read the password from the first line of FILE");
   watch->fallthrough();
 
+  zelko::history::HistoryOptions historyOptions;
+  std::string dataDir;
+  bool noHistory = false;
+  app.add_option("--data-dir", dataDir,
+                 "The folder of the market history (else $ZELKO_DATA_DIR, else "
+                 "$XDG_DATA_HOME/zelko, else ~/.local/share/zelko)");
+  app.add_flag("--no-history", noHistory, "Record no market history");
+  app.add_option("--keep-days", historyOptions.keepDays,
+                 "Days of market history kept; older ones are removed at start-up")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+
+  CLI::App* historyCommand =
+      app.add_subcommand("history", "Print a match's stored snapshots and events");
+  std::string matchId;
+  historyCommand->add_option("MATCH_ID", matchId, "The match's ID")->required();
+  bool csv = false;
+  bool json = false;
+  auto* csvFlag = historyCommand->add_flag("--csv", csv, "Comma-separated values");
+  historyCommand->add_flag("--json", json, "One JSON object a line")->excludes(csvFlag);
+  historyCommand->fallthrough();
+
+  CLI::App* movers = app.add_subcommand(
+      "movers", "The selections with the most money added and the biggest odds moves now");
+  int windowMinutes = 15;
+  int top = 10;
+  bool moversJson = false;
+  movers->add_option("--window", windowMinutes, "Minutes of money counted")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  movers->add_option("--top", top, "How many selections")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  movers->add_flag("--json", moversJson, "One JSON object a line");
+  movers->fallthrough();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -121,7 +186,20 @@ int main(int argc, char** argv) {
 
   const std::string host =
       zelko::ResolveServiceHost(service.empty() ? std::nullopt : std::optional(service));
+  historyOptions.enabled = !noHistory;
+  if (!dataDir.empty()) historyOptions.dataDir = dataDir;
   try {
+    if (historyCommand->parsed()) {
+      const auto format = json  ? zelko::cli::HistoryFormat::JsonLines
+                          : csv ? zelko::cli::HistoryFormat::Csv
+                                : zelko::cli::HistoryFormat::Text;
+      return zelko::cli::RunHistoryCommand(historyOptions, matchId, format, WallClock(), std::cout,
+                                           std::cerr);
+    }
+    if (movers->parsed()) {
+      return zelko::cli::RunMoversCommand(historyOptions, windowMinutes, top, moversJson,
+                                          WallClock(), std::cout, std::cerr);
+    }
     if (watch->parsed()) {
       if (const char* fromEnvironment = std::getenv("ZELKO_PASSWORD")) {
         passwordSources.environment = fromEnvironment;
@@ -139,9 +217,9 @@ int main(int argc, char** argv) {
                      "run on a terminal to be asked\n";
         return 2;
       }
-      return RunWatch(host, login, *choice.password);
+      return RunWatch(host, login, *choice.password, historyOptions);
     }
-    return RunScript(host, scriptPath);
+    return RunScript(host, scriptPath, historyOptions);
   } catch (const std::exception& error) {
     std::cerr << "zelko-cli: " << error.what() << '\n';
     return 1;

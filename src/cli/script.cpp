@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/dump.h"
+#include "cli/history_output.h"
 
 namespace zelko::cli {
 
@@ -140,6 +141,12 @@ std::optional<Command> ParseCommand(std::string_view line) {
     }
     return command;
   }
+  if (verb == "dump" && tokens.size() == 3 && tokens[1] == "history" && !tokens[2].empty()) {
+    command.kind = Command::Kind::DumpHistory;
+    command.target = "history";
+    command.text = tokens[2];
+    return command;
+  }
   if (verb == "dump" && tokens.size() == 2) {
     if (tokens[1] == "form") {
       command.kind = Command::Kind::DumpForm;
@@ -206,7 +213,22 @@ void ScriptRunner::Execute(const Command& command, long lineNumber) {
     case Command::Kind::DumpForm:
       out_ << JsonLine(FormJson(form_)) << '\n' << std::flush;
       return;
+    case Command::Kind::DumpHistory:
+      DumpHistory(command.text);
+      return;
   }
+}
+
+void ScriptRunner::DumpHistory(const std::string& id) {
+  Json line;
+  try {
+    line = HistoryDumpJson(historyStore_, id);
+  } catch (const history::HistoryError& error) {
+    // The store failed under us: the history reads as empty, and the person is told.
+    err_ << "zelko-cli: " << error.what() << '\n';
+    line = HistoryDumpJson(nullptr, id);
+  }
+  out_ << JsonLine(line) << '\n' << std::flush;
 }
 
 void ScriptRunner::Click(const std::string& control) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/main_form.h"
+#include "history/history_store.h"
 
 namespace zelko::cli {
 
@@ -22,6 +23,7 @@ struct Command {
     Tick,          // tick Timer1|Timer2 [N]
     DumpGrid,      // dump RX|RX2|RX3|SBX|LiveGrid|LiveStatGrid
     DumpForm,      // dump form
+    DumpHistory,   // dump history MATCH_ID
   };
   Kind kind = Kind::DumpForm;
   std::string target;  // the control, grid or timer
@@ -47,16 +49,20 @@ class ScriptRunner {
   int Run(std::istream& in);
   // One command; the form's creation step must have run.
   void Execute(const Command& command, long lineNumber);
+  // The store `dump history` reads; none: every match's history is empty.
+  void SetHistoryStore(history::HistoryStore* store) { historyStore_ = store; }
 
  private:
   void Click(const std::string& control);
   void Cell(const Command& command, long lineNumber);
   void Tick(const Command& command);
+  void DumpHistory(const std::string& id);
   GridTable* Grid(const std::string& name);
 
   MainForm& form_;
   std::ostream& out_;
   std::ostream& err_;
+  history::HistoryStore* historyStore_ = nullptr;
 };
 
 }  // namespace zelko::cli

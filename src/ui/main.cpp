@@ -2,15 +2,20 @@
 // else ZELKO_SERVICE, else the default host.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStyleFactory>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/main_form.h"
+#include "app/market_recorder.h"
 #include "feed/service_url.h"
+#include "history/market_history.h"
 #include "ui/image_lists.h"
 #include "ui/main_window.h"
 #include "ui/qt_platform.h"
@@ -32,6 +37,17 @@ struct Options {
       QStringLiteral("screenshot"),
       QStringLiteral("Save a picture of the window as it opens into FILE (PNG) and exit."),
       QStringLiteral("file")};
+  QCommandLineOption dataDir{
+      QStringLiteral("data-dir"),
+      QStringLiteral("The folder of the market history (else $ZELKO_DATA_DIR, else "
+                     "$XDG_DATA_HOME/zelko, else ~/.local/share/zelko)."),
+      QStringLiteral("dir")};
+  QCommandLineOption noHistory{QStringLiteral("no-history"),
+                               QStringLiteral("Record no market history.")};
+  QCommandLineOption keepDays{
+      QStringLiteral("keep-days"),
+      QStringLiteral("Days of market history kept; older ones are removed at start-up."),
+      QStringLiteral("n"), QString::number(zelko::history::kDefaultKeepDays)};
   // Pictures of the pages for the documentation; not a user option.
   QCommandLineOption screenshots{QStringLiteral("screenshots"), QString(), QStringLiteral("dir")};
   QCommandLineOption login{QStringLiteral("screenshot-login"), QString(),
@@ -44,6 +60,9 @@ struct Options {
     parser.addVersionOption();
     parser.addOption(service);
     parser.addOption(screenshot);
+    parser.addOption(dataDir);
+    parser.addOption(noHistory);
+    parser.addOption(keepDays);
     for (QCommandLineOption* hidden : {&screenshots, &login, &clock}) {
       hidden->setFlags(QCommandLineOption::HiddenFromHelp);
       parser.addOption(*hidden);
@@ -88,6 +107,37 @@ std::optional<int> AnswerWithoutDisplay(int argc, char** argv) {
   return 0;
 }
 
+std::int64_t WallClock() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// The market history's notices: a box that does not wait for an answer, over the window once
+// it is there (a notice of the start-up waits for it).
+class HistoryNotices {
+ public:
+  void Show(const std::string& text) {
+    if (!window_) {
+      pending_ = text;
+      return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Market history"),
+                                QString::fromStdString(text), QMessageBox::Ok, window_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+  }
+  void SetWindow(QWidget* window) {
+    window_ = window;
+    if (!pending_.empty()) Show(std::exchange(pending_, {}));
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  std::string pending_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,8 +156,26 @@ int main(int argc, char** argv) {
   std::optional<std::string> host;
   if (parser.isSet(options.service)) host = parser.value(options.service).toStdString();
 
+  zelko::history::HistoryOptions historyOptions;
+  // The pictures of the documentation leave the user's history alone.
+  historyOptions.enabled = !parser.isSet(options.noHistory) && !parser.isSet(options.screenshots) &&
+                           !parser.isSet(options.screenshot);
+  if (parser.isSet(options.dataDir)) {
+    historyOptions.dataDir = parser.value(options.dataDir).toStdString();
+  }
+  bool keepDaysRead = false;
+  historyOptions.keepDays = parser.value(options.keepDays).toInt(&keepDaysRead);
+  if (!keepDaysRead || historyOptions.keepDays <= 0) {
+    std::fputs("zelko: --keep-days takes a number above 0\n", stderr);
+    return 2;
+  }
+
   zelko::ui::QtPlatform platform;
   zelko::MainForm form(platform, zelko::ResolveServiceHost(host));
+  HistoryNotices notices;
+  const auto history = zelko::history::MarketHistory::Start(
+      historyOptions, WallClock(), [&notices](const std::string& text) { notices.Show(text); });
+  const zelko::MarketRecorder recorder(form, *history, &WallClock);
   const zelko::ui::ImageLists images;
   zelko::ui::MainWindow window(form, platform, images);
   platform.SetMainWindow(&window);
@@ -130,5 +198,6 @@ int main(int argc, char** argv) {
   }
   window.show();
   if (!zelko::ui::RestoreWindowPlace(window)) window.Centre();
+  notices.SetWindow(&window);
   return QApplication::exec();
 }

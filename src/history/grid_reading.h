@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "grid/grid_table.h"
+#include "history/snapshot.h"
+
+namespace zelko::history {
+
+// What the history keeps of a match, read from its row of the board RX by the board's column
+// names, and for a live match its statistics from its LiveGrid row.
+MatchIdentity ReadIdentity(const GridTable& rx, int row);
+void ReadFigures(const GridTable& rx, int row, const GridTable& liveGrid, SnapshotFigures& figures);
+
+// The start of the local day that holds `time` (seconds since the epoch).
+std::int64_t LocalDayStart(std::int64_t time);
+
+}  // namespace zelko::history

@@ -1,0 +1,484 @@
+#include "history/history_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+#include <utility>
+
+#include "history/snapshot_codec.h"
+
+namespace zelko::history {
+
+// A prepared statement, reset after each use.
+class HistoryStore::Statement {
+ public:
+  Statement(const HistoryStore& store, const char* sql) : store_(store) {
+    const int rc =
+        sqlite3_prepare_v3(store.db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    if (rc != SQLITE_OK) store.Fail(rc, sql);
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(int index, std::int64_t value) {
+    Check(sqlite3_bind_int64(stmt_, index, value));
+    return *this;
+  }
+  Statement& Bind(int index, std::string_view text) {
+    Check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                            SQLITE_TRANSIENT));
+    return *this;
+  }
+  Statement& BindBlob(int index, std::string_view bytes) {
+    Check(sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
+                            SQLITE_TRANSIENT));
+    return *this;
+  }
+  // True while a row is there.
+  bool Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    const int code = sqlite3_extended_errcode(store_.db_);
+    Reset();
+    store_.Fail(code, "step");
+  }
+  void Run() {
+    while (Step()) {
+    }
+    Reset();
+  }
+  void Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+  std::string_view Text(int column) const {
+    const auto* text = sqlite3_column_text(stmt_, column);
+    if (text == nullptr) return {};
+    return {reinterpret_cast<const char*>(text),
+            static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
+  }
+  std::string_view Blob(int column) const {
+    const void* blob = sqlite3_column_blob(stmt_, column);
+    if (blob == nullptr) return {};
+    return {static_cast<const char*>(blob),
+            static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
+  }
+
+ private:
+  void Check(int rc) {
+    if (rc != SQLITE_OK) store_.Fail(rc, "bind");
+  }
+  const HistoryStore& store_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+namespace {
+
+// Migrations, one a schema version: migration i brings version i to version i + 1.
+constexpr std::array<const char*, HistoryStore::kSchemaVersion> kMigrations{
+    "CREATE TABLE matches(key INTEGER PRIMARY KEY, id TEXT NOT NULL, my TEXT NOT NULL,"
+    " date TEXT NOT NULL, league TEXT NOT NULL, home TEXT NOT NULL, away TEXT NOT NULL,"
+    " kickoff TEXT NOT NULL, UNIQUE(id, date));"
+    "CREATE TABLE snapshots(seq INTEGER PRIMARY KEY, match INTEGER NOT NULL, time INTEGER NOT"
+    " NULL, base INTEGER NOT NULL, figures BLOB NOT NULL);"
+    // Only a match's first snapshots are indexed: an index of every snapshot by match would
+    // take an entry in nearly every one of its pages at each refresh (the matches' entries lie
+    // apart), and a third of the file. A match's history is read from its first snapshot on.
+    "CREATE INDEX snapshots_first ON snapshots(match) WHERE base=0;"
+    "CREATE TABLE events(seq INTEGER PRIMARY KEY, match INTEGER NOT NULL, time INTEGER NOT NULL,"
+    " kind TEXT NOT NULL, figures TEXT NOT NULL);"
+    "CREATE INDEX events_by_match ON events(match);"};
+
+bool Damaged(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string Stamp(std::int64_t now) {
+  const auto t = static_cast<std::time_t>(now);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  std::array<char, 32> text{};
+  std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &tm);
+  return text.data();
+}
+
+// Moves the file and its WAL companions aside; gives the new name.
+std::filesystem::path MoveAside(const std::filesystem::path& file, std::int64_t now) {
+  std::filesystem::path aside = file;
+  aside += ".damaged-" + Stamp(now);
+  for (int n = 2; std::filesystem::exists(aside); ++n) {
+    aside = file;
+    aside += ".damaged-" + Stamp(now) + "-" + std::to_string(n);
+  }
+  std::filesystem::rename(file, aside);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::filesystem::path companion = file;
+    companion += suffix;
+    std::filesystem::path companionAside = aside;
+    companionAside += suffix;
+    std::error_code ignored;
+    if (std::filesystem::exists(companion, ignored)) {
+      std::filesystem::rename(companion, companionAside, ignored);
+    }
+  }
+  return aside;
+}
+
+// Keeps the last snapshots decoded of each match, which the next ones are differences from.
+class ChainDecoder {
+ public:
+  bool Decode(std::int64_t match, std::int64_t seq, std::int64_t base, std::string_view bytes,
+              SnapshotFigures& figures) {
+    std::vector<std::pair<std::int64_t, SnapshotFigures>>& chain = recent_[match];
+    figures = SnapshotFigures{};
+    if (base != 0) {
+      auto found = std::find_if(chain.rbegin(), chain.rend(),
+                                [base](const auto& entry) { return entry.first == base; });
+      if (found == chain.rend()) return false;
+      figures = found->second;
+    }
+    if (!DecodeFigures(bytes, figures)) return false;
+    // Two processes on one store write two chains of a match, interleaved; a few entries
+    // keep both.
+    if (chain.size() >= 4) chain.erase(chain.begin());
+    chain.emplace_back(seq, figures);
+    return true;
+  }
+
+ private:
+  std::unordered_map<std::int64_t, std::vector<std::pair<std::int64_t, SnapshotFigures>>> recent_;
+};
+
+}  // namespace
+
+HistoryStore::HistoryStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+HistoryStore::~HistoryStore() {
+  begin_.reset();
+  commit_.reset();
+  rollback_.reset();
+  findMatch_.reset();
+  insertMatch_.reset();
+  insertSnapshot_.reset();
+  insertEvent_.reset();
+  sqlite3_close_v2(db_);
+}
+
+void HistoryStore::Fail(int code, std::string_view what) const {
+  std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+  throw HistoryError(code, message + " (" + std::string(what.substr(0, 60)) + ")");
+}
+
+void HistoryStore::Exec(const char* sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    const std::string message = error != nullptr ? error : sqlite3_errstr(rc);
+    sqlite3_free(error);
+    throw HistoryError(sqlite3_extended_errcode(db_), message);
+  }
+}
+
+void HistoryStore::Connect() {
+  // Made here first, so that it is owner-only from its first byte; SQLite gives its WAL
+  // companions the same permissions.
+  const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    throw HistoryError(SQLITE_CANTOPEN,
+                       "cannot open " + file_.string() + ": " + std::strerror(errno));
+  }
+  ::close(fd);
+  const int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) Fail(rc, "open");
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 5000);
+  // The check reads every page: a damaged file is found here, not in the middle of a day.
+  sqlite3_stmt* check = nullptr;
+  int code = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+  std::string verdict;
+  if (code == SQLITE_OK) {
+    code = sqlite3_step(check);
+    if (code == SQLITE_ROW) {
+      const auto* text = sqlite3_column_text(check, 0);
+      verdict = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+      code = SQLITE_OK;
+    } else {
+      code = sqlite3_extended_errcode(db_);
+    }
+  }
+  sqlite3_finalize(check);
+  if (code != SQLITE_OK) Fail(code, "check");
+  if (verdict != "ok") throw HistoryError(SQLITE_CORRUPT, "check: " + verdict);
+  Exec("PRAGMA journal_mode=WAL");
+  // In WAL mode NORMAL loses no committed transaction when the process dies, only when the
+  // machine does, and spares a sync at every commit.
+  Exec("PRAGMA synchronous=NORMAL");
+}
+
+void HistoryStore::Migrate() {
+  Exec("BEGIN IMMEDIATE");
+  try {
+    sqlite3_stmt* read = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &read, nullptr);
+    if (rc != SQLITE_OK) Fail(rc, "user_version");
+    int version = 0;
+    if (sqlite3_step(read) == SQLITE_ROW) version = sqlite3_column_int(read, 0);
+    sqlite3_finalize(read);
+    if (version > kSchemaVersion) {
+      throw HistoryError(SQLITE_ERROR, "the file is of a newer version (" +
+                                           std::to_string(version) + ") of the history");
+    }
+    for (int v = version; v < kSchemaVersion; ++v) {
+      Exec(kMigrations[static_cast<std::size_t>(v)]);
+    }
+    if (version != kSchemaVersion) {
+      Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    }
+    Exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void HistoryStore::Prepare() {
+  begin_ = std::make_unique<Statement>(*this, "BEGIN IMMEDIATE");
+  commit_ = std::make_unique<Statement>(*this, "COMMIT");
+  rollback_ = std::make_unique<Statement>(*this, "ROLLBACK");
+  findMatch_ = std::make_unique<Statement>(*this, "SELECT key FROM matches WHERE id=? AND date=?");
+  insertMatch_ = std::make_unique<Statement>(
+      *this,
+      "INSERT INTO matches(id, my, date, league, home, away, kickoff) VALUES(?,?,?,?,?,?,?)");
+  insertSnapshot_ = std::make_unique<Statement>(
+      *this, "INSERT INTO snapshots(match, time, base, figures) VALUES(?,?,?,?)");
+  insertEvent_ = std::make_unique<Statement>(
+      *this, "INSERT INTO events(match, time, kind, figures) VALUES(?,?,?,?)");
+}
+
+OpenedStore HistoryStore::Open(const std::filesystem::path& file, std::int64_t now) {
+  OpenedStore opened;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::unique_ptr<HistoryStore> store(new HistoryStore(file));
+    try {
+      store->Connect();
+      store->Migrate();
+      store->Prepare();
+      opened.store = std::move(store);
+      return opened;
+    } catch (const HistoryError& error) {
+      store.reset();
+      if (attempt == 0 && Damaged(error.code())) {
+        try {
+          const std::filesystem::path aside = MoveAside(file, now);
+          opened.notice = "The market history " + file.string() + " was damaged; it was moved to " +
+                          aside.string() + " and a new history started.";
+          continue;
+        } catch (const std::filesystem::filesystem_error& moveError) {
+          opened.notice = "Market history is off: " + file.string() +
+                          " is damaged and cannot be moved aside (" + moveError.what() + ").";
+          return opened;
+        }
+      }
+      opened.notice = "Market history is off: " + file.string() + ": " + error.what() + ".";
+      return opened;
+    }
+  }
+  return opened;
+}
+
+void HistoryStore::SetMaxPageCount(int pages) {
+  Exec(("PRAGMA max_page_count=" + std::to_string(pages)).c_str());
+}
+
+void HistoryStore::Begin() {
+  begin_->Run();
+}
+
+void HistoryStore::Commit() {
+  commit_->Run();
+  pendingKeys_.clear();
+}
+
+void HistoryStore::Rollback() noexcept {
+  for (const std::string& name : pendingKeys_) matchKeys_.erase(name);
+  pendingKeys_.clear();
+  if (sqlite3_get_autocommit(db_) != 0) return;
+  try {
+    rollback_->Run();
+  } catch (const HistoryError&) {
+    // A failed write has already rolled the transaction back.
+  }
+}
+
+std::int64_t HistoryStore::MatchKey(const MatchIdentity& identity) {
+  std::string name = identity.id;
+  name += '\x1f';
+  name += identity.date;
+  if (auto found = matchKeys_.find(name); found != matchKeys_.end()) return found->second;
+  std::int64_t key = 0;
+  findMatch_->Bind(1, identity.id).Bind(2, identity.date);
+  if (findMatch_->Step()) key = findMatch_->Int(0);
+  findMatch_->Reset();
+  if (key == 0) {
+    insertMatch_->Bind(1, identity.id)
+        .Bind(2, identity.my)
+        .Bind(3, identity.date)
+        .Bind(4, identity.league)
+        .Bind(5, identity.home)
+        .Bind(6, identity.away)
+        .Bind(7, identity.kickoff)
+        .Run();
+    key = sqlite3_last_insert_rowid(db_);
+  }
+  // A key made in a transaction that is then rolled back is gone; the cache must not keep it.
+  if (sqlite3_get_autocommit(db_) == 0) {
+    pendingKeys_.push_back(name);
+  }
+  matchKeys_.emplace(std::move(name), key);
+  return key;
+}
+
+std::int64_t HistoryStore::AddSnapshot(std::int64_t match, std::int64_t time, std::int64_t base,
+                                       std::string_view figures) {
+  insertSnapshot_->Bind(1, match).Bind(2, time).Bind(3, base).BindBlob(4, figures).Run();
+  return sqlite3_last_insert_rowid(db_);
+}
+
+void HistoryStore::AddEvent(std::int64_t match, std::int64_t time, EventKind kind,
+                            std::string_view figures) {
+  insertEvent_->Bind(1, match).Bind(2, time).Bind(3, EventKindName(kind)).Bind(4, figures).Run();
+}
+
+int HistoryStore::Prune(std::int64_t before) {
+  Begin();
+  try {
+    Statement stale(*this,
+                    "CREATE TEMP TABLE IF NOT EXISTS stale(key INTEGER PRIMARY KEY);"
+                    "");
+    stale.Run();
+    Exec("DELETE FROM temp.stale");
+    // One pass over the snapshots, not one a match.
+    Statement collect(*this,
+                      "INSERT INTO temp.stale SELECT key FROM matches EXCEPT"
+                      " SELECT match FROM snapshots WHERE time>=?1 EXCEPT"
+                      " SELECT match FROM events WHERE time>=?1");
+    collect.Bind(1, before).Run();
+    const int count = sqlite3_changes(db_);
+    Exec(
+        "DELETE FROM snapshots WHERE match IN (SELECT key FROM temp.stale);"
+        "DELETE FROM events WHERE match IN (SELECT key FROM temp.stale);"
+        "DELETE FROM matches WHERE key IN (SELECT key FROM temp.stale);"
+        "DELETE FROM temp.stale;");
+    Commit();
+    matchKeys_.clear();
+    return count;
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
+
+std::optional<std::int64_t> HistoryStore::FindMatch(std::string_view id) {
+  Statement find(*this, "SELECT key FROM matches WHERE id=? ORDER BY key DESC LIMIT 1");
+  find.Bind(1, id);
+  std::optional<std::int64_t> key;
+  if (find.Step()) key = find.Int(0);
+  find.Reset();
+  return key;
+}
+
+std::optional<MatchIdentity> HistoryStore::Identity(std::int64_t match) {
+  Statement read(*this,
+                 "SELECT id, my, date, league, home, away, kickoff FROM matches WHERE key=?");
+  read.Bind(1, match);
+  std::optional<MatchIdentity> identity;
+  if (read.Step()) {
+    identity = MatchIdentity{std::string(read.Text(0)), std::string(read.Text(1)),
+                             std::string(read.Text(2)), std::string(read.Text(3)),
+                             std::string(read.Text(4)), std::string(read.Text(5)),
+                             std::string(read.Text(6))};
+  }
+  read.Reset();
+  return identity;
+}
+
+std::vector<StoredSnapshot> HistoryStore::Snapshots(std::int64_t match) {
+  Statement read(*this,
+                 "SELECT seq, time, base, figures FROM snapshots WHERE match=?1 AND seq>="
+                 "(SELECT MIN(seq) FROM snapshots WHERE match=?1 AND base=0) ORDER BY seq");
+  read.Bind(1, match);
+  ChainDecoder decoder;
+  std::vector<StoredSnapshot> snapshots;
+  while (read.Step()) {
+    StoredSnapshot snapshot;
+    snapshot.time = read.Int(1);
+    if (decoder.Decode(match, read.Int(0), read.Int(2), read.Blob(3), snapshot.figures)) {
+      snapshots.push_back(std::move(snapshot));
+    }
+  }
+  read.Reset();
+  std::stable_sort(snapshots.begin(), snapshots.end(),
+                   [](const auto& a, const auto& b) { return a.time < b.time; });
+  return snapshots;
+}
+
+std::vector<StoredEvent> HistoryStore::Events(std::int64_t match) {
+  Statement read(*this, "SELECT time, kind, figures FROM events WHERE match=? ORDER BY time, seq");
+  read.Bind(1, match);
+  std::vector<StoredEvent> events;
+  while (read.Step()) {
+    StoredEvent event;
+    event.time = read.Int(0);
+    if (!EventKindFromName(read.Text(1), event.kind)) continue;
+    event.figures = read.Text(2);
+    events.push_back(std::move(event));
+  }
+  read.Reset();
+  return events;
+}
+
+void HistoryStore::ForEachSnapshotSince(std::int64_t since, const SnapshotVisitor& visit) {
+  std::unordered_map<std::int64_t, MatchIdentity> identities;
+  {
+    Statement read(*this,
+                   "SELECT key, id, my, date, league, home, away, kickoff FROM matches WHERE key"
+                   " IN (SELECT DISTINCT match FROM snapshots WHERE time>=?)");
+    read.Bind(1, since);
+    while (read.Step()) {
+      identities.emplace(read.Int(0),
+                         MatchIdentity{std::string(read.Text(1)), std::string(read.Text(2)),
+                                       std::string(read.Text(3)), std::string(read.Text(4)),
+                                       std::string(read.Text(5)), std::string(read.Text(6)),
+                                       std::string(read.Text(7))});
+    }
+    read.Reset();
+  }
+  Statement read(*this,
+                 "SELECT seq, match, time, base, figures FROM snapshots WHERE match IN"
+                 " (SELECT DISTINCT match FROM snapshots WHERE time>=?) ORDER BY seq");
+  read.Bind(1, since);
+  ChainDecoder decoder;
+  SnapshotFigures figures;
+  while (read.Step()) {
+    const std::int64_t match = read.Int(1);
+    auto identity = identities.find(match);
+    if (identity == identities.end()) continue;
+    if (decoder.Decode(match, read.Int(0), read.Int(3), read.Blob(4), figures)) {
+      visit(match, identity->second, read.Int(2), figures);
+    }
+  }
+  read.Reset();
+}
+
+}  // namespace zelko::history
