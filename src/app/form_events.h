@@ -20,6 +20,7 @@
 
 #include "analysis/analysis_done.h"
 #include "analysis/signals.h"
+#include "app/freshness.h"
 #include "board/money_refresh.h"
 #include "live/live_refresh.h"
 
@@ -74,6 +75,12 @@ struct RequestFailed {
 struct ReplyCut {
   Request request;
   std::size_t kept = 0;  // the records read
+};
+
+// The freshness of the live or the money feed changed: a reply came, or a refresh failed.
+struct FreshnessChanged {
+  FeedFreshness live;
+  FeedFreshness money;
 };
 
 // What the user is told of a cut reply, in the window and in the terminal alike.
@@ -159,7 +166,7 @@ class FormEvents {
   std::tuple<EventChannel<TodayBoardLoaded>, EventChannel<MoneyRefreshMerged>,
              EventChannel<LivePassMerged>, EventChannel<StrangeBetListed>, EventChannel<BigBetSent>,
              EventChannel<AnalysisDone>, EventChannel<RequestStarted>, EventChannel<RequestEnded>,
-             EventChannel<RequestFailed>, EventChannel<ReplyCut>>
+             EventChannel<RequestFailed>, EventChannel<ReplyCut>, EventChannel<FreshnessChanged>>
       channels_;
 };
 

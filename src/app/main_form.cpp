@@ -385,7 +385,7 @@ void MainForm::NoteFeedReply(const std::string& url, const HttpReply& reply) {
     feed->failures = 0;
     feed->lastError.clear();
   }
-  if (*feed != before && freshnessListener_) freshnessListener_();
+  if (*feed != before) events_.Raise(FreshnessChanged{liveFreshness_, moneyFreshness_});
 }
 
 void MainForm::SyncFavorites() {

@@ -144,10 +144,7 @@ class MainForm {
   // Refresh button and the money refresh) are.
   const FeedFreshness& LiveFreshness() const { return liveFreshness_; }
   const FeedFreshness& MoneyFreshness() const { return moneyFreshness_; }
-  // Called whenever either of them changes.
-  void SetFreshnessListener(std::function<void()> listener) {
-    freshnessListener_ = std::move(listener);
-  }
+  // A change of either is told by the FreshnessChanged event.
 
  private:
   template <typename F>
@@ -218,7 +215,6 @@ class MainForm {
 
   FeedFreshness liveFreshness_;
   FeedFreshness moneyFreshness_;
-  std::function<void()> freshnessListener_;
 };
 
 }  // namespace zelko

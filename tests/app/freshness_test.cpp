@@ -20,8 +20,10 @@ std::string LiveReply() {
 
 struct FreshnessForm : FormHarness {
   int notices = 0;
+  Subscription changes;
   FreshnessForm() {
-    form.SetFreshnessListener([this] { ++notices; });
+    changes =
+        form.Events().Subscribe<FreshnessChanged>([this](const FreshnessChanged&) { ++notices; });
     service.today = {Answer::Body(TodayReply())};
     service.live = {Answer::Body(LiveReply())};
     platform.now = {16, 2, 10};
