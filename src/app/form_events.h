@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "alerts/alert.h"
 #include "analysis/analysis_done.h"
 #include "analysis/signals.h"
 #include "app/freshness.h"
@@ -81,6 +82,11 @@ struct ReplyCut {
 struct FreshnessChanged {
   FeedFreshness live;
   FeedFreshness money;
+};
+
+// An alert rule fired: the window notifies the user, `zelko-cli watch` prints a line.
+struct AlertRaised {
+  alerts::Alert alert;
 };
 
 // What the user is told of a cut reply, in the window and in the terminal alike.
@@ -166,7 +172,8 @@ class FormEvents {
   std::tuple<EventChannel<TodayBoardLoaded>, EventChannel<MoneyRefreshMerged>,
              EventChannel<LivePassMerged>, EventChannel<StrangeBetListed>, EventChannel<BigBetSent>,
              EventChannel<AnalysisDone>, EventChannel<RequestStarted>, EventChannel<RequestEnded>,
-             EventChannel<RequestFailed>, EventChannel<ReplyCut>, EventChannel<FreshnessChanged>>
+             EventChannel<RequestFailed>, EventChannel<ReplyCut>, EventChannel<FreshnessChanged>,
+             EventChannel<AlertRaised>>
       channels_;
 };
 
