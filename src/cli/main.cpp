@@ -3,7 +3,7 @@
 //
 //   zelko-cli [--service HOST[:PORT]] [--script FILE]       commands from FILE or stdin
 //   zelko-cli watch --login L [--password-file FILE] [--service ...]
-//                                                            the live schedule until Ctrl-C
+//                   [--live] [--league TEXT] [--team TEXT]   the live schedule until Ctrl-C
 //   (the password: --password P, else --password-file FILE, else $ZELKO_PASSWORD, else asked
 //   for on the terminal without echo)
 //   zelko-cli history MATCH_ID [--csv|--json]                a match's stored day
@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -34,6 +35,7 @@
 #include "cli/network_wait.h"
 #include "cli/password.h"
 #include "cli/script.h"
+#include "cli/terminal.h"
 #include "cli/watch.h"
 #include "feed/service_url.h"
 #include "history/market_history.h"
@@ -42,6 +44,11 @@
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t resized = 0;
+
+extern "C" void OnResize(int /*signal*/) {
+  resized = 1;
+}
 
 extern "C" void OnInterrupt(int /*signal*/) {
   interrupted = 1;
@@ -87,12 +94,24 @@ int RunScript(const std::string& serviceHost, const std::string& scriptPath,
 }
 
 int RunWatch(const std::string& serviceHost, const std::string& login, const std::string& password,
-             const zelko::history::HistoryOptions& historyOptions) {
-  zelko::cli::MarkedWatchPlatform platform(std::cout);
+             const zelko::history::HistoryOptions& historyOptions,
+             zelko::cli::WatchOptions watchOptions) {
+  // On a terminal no line is longer than the window is wide, whoever prints it.
+  zelko::cli::TerminalOutput terminal(std::cout, STDOUT_FILENO);
+  std::ostream& out = terminal.Stream();
+  zelko::cli::MarkedWatchPlatform platform(out);
   zelko::MainForm form(platform, serviceHost);
   const auto history = StartHistory(historyOptions);
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
-  zelko::cli::WatchSession session(form, std::cout);
+  watchOptions.terminalWidth = terminal.Width();
+  watchOptions.clock = [&platform] { return platform.LocalTime(); };
+  zelko::cli::WatchSession session(form, out, std::move(watchOptions));
+
+  struct sigaction resize {};
+  resize.sa_handler = &OnResize;
+  sigemptyset(&resize.sa_mask);
+  resize.sa_flags = SA_RESTART;  // a resize must not fail a request in progress
+  sigaction(SIGWINCH, &resize, nullptr);
 
   struct sigaction action {};
   action.sa_handler = &OnInterrupt;
@@ -109,9 +128,13 @@ int RunWatch(const std::string& serviceHost, const std::string& login, const std
           std::min<Clock::duration>(std::chrono::milliseconds(100), due - Clock::now()));
     }
     if (interrupted != 0) break;
+    if (resized != 0) {
+      resized = 0;
+      if (const auto width = terminal.Resize()) session.SetWidth(*width);
+    }
     session.Second();
   }
-  std::cout << "\nStopped.\n" << std::flush;
+  out << "\nStopped.\n" << std::flush;
   return 0;
 }
 
@@ -135,6 +158,16 @@ int main(int argc, char** argv) {
                     "Password (seen by every user in the process list: prefer the next ones)");
   watch->add_option("--password-file", passwordSources.file,
                     "Read the password from the first line of FILE");
+  bool liveOnly = false;
+  std::string league;
+  std::string team;
+  watch->add_flag("--live", liveOnly, "Print only the live matches");
+  watch->add_option("--league", league,
+                    "Print only the matches of leagues whose name holds TEXT (any case, accents "
+                    "ignored)");
+  watch->add_option("--team", team,
+                    "Print only the matches of teams whose name holds TEXT (any case, accents "
+                    "ignored)");
   watch->fallthrough();
 
   zelko::history::HistoryOptions historyOptions;
@@ -217,7 +250,9 @@ int main(int argc, char** argv) {
                      "run on a terminal to be asked\n";
         return 2;
       }
-      return RunWatch(host, login, *choice.password, historyOptions);
+      zelko::cli::WatchOptions watchOptions;
+      watchOptions.filter = zelko::cli::WatchFilter(liveOnly, league, team);
+      return RunWatch(host, login, *choice.password, historyOptions, std::move(watchOptions));
     }
     return RunScript(host, scriptPath, historyOptions);
   } catch (const std::exception& error) {

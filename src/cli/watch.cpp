@@ -229,20 +229,28 @@ std::string GoalLine(const LiveGoal& goal) {
                       goal.score + "  " + goal.team + " Goal");
 }
 
-WatchSession::WatchSession(MainForm& form, std::ostream& out) : form_(form), out_(out) {
+WatchSession::WatchSession(MainForm& form, std::ostream& out, WatchOptions options)
+    : form_(form), out_(out), options_(std::move(options)) {
+  if (options_.terminalWidth) terminalBoard_.emplace(*options_.terminalWidth);
   FormEvents& events = form_.Events();
   strangeBets_ = events.Subscribe<StrangeBetListed>([this](const StrangeBetListed& listed) {
-    out_ << StrangeBetLine(listed) << '\n' << std::flush;
+    PrintEvent(listed.matchId, StrangeBetLine(listed));
   });
-  bigBets_ = events.Subscribe<BigBetSent>([this](const BigBetSent& sent) {
-    out_ << BigBetLine(sent) << '\n' << std::flush;
-  });
+  bigBets_ = events.Subscribe<BigBetSent>(
+      [this](const BigBetSent& sent) { PrintEvent(sent.matchId, BigBetLine(sent)); });
   // LiveStatGrid lists the goals of the matches on the boards; so does the terminal.
   livePasses_ = events.Subscribe<LivePassMerged>([this](const LivePassMerged& pass) {
     for (const LiveGoal& goal : pass.goals) {
-      if (goal.onBoard) out_ << GoalLine(goal) << '\n';
+      changed_.insert(goal.matchId);
+      if (goal.onBoard) PrintEvent(goal.matchId, GoalLine(goal));
     }
+    for (const LiveStatusChange& change : pass.statusChanges) changed_.insert(change.matchId);
+    changed_.insert(pass.finished.begin(), pass.finished.end());
     out_ << std::flush;
+  });
+  moneyRefreshes_ = events.Subscribe<MoneyRefreshMerged>([this](const MoneyRefreshMerged& merged) {
+    changed_.insert(merged.changed.begin(), merged.changed.end());
+    changed_.insert(merged.added.begin(), merged.added.end());
   });
   replyCuts_ = events.Subscribe<ReplyCut>([this](const ReplyCut& cut) {
     if (!cutsTold_.insert(cut.request).second) return;
@@ -267,25 +275,105 @@ bool WatchSession::Start(const std::string& login, const std::string& password) 
 }
 
 void WatchSession::Second() {
-  bool refreshed = false;
+  bool live = false;
+  bool money = false;
   if (form_.Timer1().enabled) {
     form_.Timer1Timer();
-    refreshed = refreshed || form_.LiveCountdown() == kLivePeriod;
+    live = form_.LiveCountdown() == kLivePeriod;
   }
   if (form_.Timer2().enabled) {
     form_.Timer2Timer();
-    refreshed = refreshed || form_.MoneyCountdown() == kMoneyPeriod;
+    money = form_.MoneyCountdown() == kMoneyPeriod;
   }
-  if (refreshed) PrintBoard();
+  if (!live && !money) return;
+  if (!terminalBoard_) {
+    PrintBoard();
+  } else {
+    PrintChanges(live && money ? "live and money refresh"
+                 : live        ? "live refresh"
+                               : "money refresh");
+  }
+}
+
+void WatchSession::SetWidth(std::size_t width) {
+  if (!terminalBoard_) return;
+  options_.terminalWidth = width;
+  terminalBoard_.emplace(width);
+}
+
+bool WatchSession::Shows(const std::string& matchId) const {
+  if (options_.filter.Empty()) return true;
+  // The work board first: it is what the person sees; a match it does not hold is found on RX.
+  for (const GridTable* board : {&form_.RX2(), &form_.RX()}) {
+    const int row = board->LastRowWithId(matchId);
+    if (row >= 0) return options_.filter.Matches(*board, row);
+  }
+  return false;
+}
+
+void WatchSession::PrintEvent(const std::string& matchId, const std::string& line) {
+  if (!Shows(matchId)) return;
+  out_ << line << '\n' << std::flush;
+}
+
+template <typename Take>
+std::vector<int> WatchSession::RowsToPrint(Take&& take) const {
+  const GridTable& rx2 = form_.RX2();
+  std::vector<int> rows;
+  for (int row = 0; row < rx2.RowCount(); ++row) {
+    if (take(row) && options_.filter.Matches(rx2, row)) rows.push_back(row);
+  }
+  if (terminalBoard_) {
+    std::stable_partition(rows.begin(), rows.end(),
+                          [&rx2](int row) { return rx2.CellText(col::R_Status, row) == "LIVE"; });
+  }
+  return rows;
+}
+
+std::string WatchSession::Stamp() const {
+  const TimeOfDay now = options_.clock ? options_.clock() : TimeOfDay{};
+  std::array<char, 16> time{};
+  std::snprintf(time.data(), time.size(), "%02d:%02d:%02d", now.hour, now.minute, now.second);
+  return std::string("-- ") + time.data() + " --";
 }
 
 void WatchSession::PrintBoard() {
   const GridTable& rx2 = form_.RX2();
-  out_ << "\n"
-       << form_.livetime2() << "   " << form_.count() << "   " << form_.livetime() << "   "
-       << FreshnessLine(form_.LiveFreshness(), form_.MoneyFreshness()) << '\n'
-       << BoardHeader() << '\n';
-  for (int row = 0; row < rx2.RowCount(); ++row) out_ << BoardLine(rx2, row) << '\n';
+  const std::vector<int> rows = RowsToPrint([](int) { return true; });
+  if (!terminalBoard_) {
+    out_ << "\n"
+         << form_.livetime2() << "   " << form_.count() << "   " << form_.livetime() << "   "
+         << FreshnessLine(form_.LiveFreshness(), form_.MoneyFreshness()) << '\n'
+         << BoardHeader() << '\n';
+    for (const int row : rows) out_ << BoardLine(rx2, row) << '\n';
+    out_ << std::flush;
+    return;
+  }
+  const auto live = std::count_if(rows.begin(), rows.end(), [&rx2](int row) {
+    return rx2.CellText(col::R_Status, row) == "LIVE";
+  });
+  out_ << '\n'
+       << Stamp() << " the work board: " << rows.size() << " of " << rx2.RowCount() << " matches, "
+       << live << " live \u00b7 " << FreshnessLine(form_.LiveFreshness(), form_.MoneyFreshness())
+       << '\n'
+       << terminalBoard_->Header() << '\n';
+  for (const int row : rows) out_ << terminalBoard_->Line(rx2, row) << '\n';
+  out_ << std::flush;
+  changed_.clear();
+}
+
+void WatchSession::PrintChanges(const char* refresh) {
+  const GridTable& rx2 = form_.RX2();
+  const std::vector<int> rows =
+      RowsToPrint([&](int row) { return changed_.count(rx2.CellText(col::RId, row)) > 0; });
+  changed_.clear();
+  out_ << Stamp() << ' ' << refresh << ": " << rows.size()
+       << (rows.size() == 1 ? " match" : " matches") << " changed \u00b7 "
+       << FreshnessLine(form_.LiveFreshness(), form_.MoneyFreshness()) << '\n';
+  if (!rows.empty()) {
+    out_ << terminalBoard_->Header() << '\n';
+    for (const int row : rows) out_ << terminalBoard_->Line(rx2, row) << '\n';
+  }
   out_ << std::flush;
 }
 
