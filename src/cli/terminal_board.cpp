@@ -85,7 +85,7 @@ std::string Join(const std::vector<Column>& columns, TextOf&& textOf) {
 }  // namespace
 
 TerminalBoard::TerminalBoard(std::size_t width) {
-  // Whole groups in order while they fit.
+  // Whole groups, in order, while they fit.
   std::vector<int> shown = {0};
   for (int group = 1; group <= kLastGroup; ++group) {
     std::vector<Column> trial;
@@ -103,7 +103,9 @@ TerminalBoard::TerminalBoard(std::size_t width) {
         }
       }
     }
-    if (needed <= width) shown.push_back(group);
+    // A later group never jumps one that did not fit: the columns come in a fixed order.
+    if (needed > width) break;
+    shown.push_back(group);
   }
   for (const Column& column : kColumns) {
     if (std::find(shown.begin(), shown.end(), column.group) != shown.end()) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <sstream>
 #include <string>
@@ -373,6 +374,168 @@ TEST(WatchSessionTest, SaysOnceThatAReplyWasCutAtTheRecordCap) {
   ASSERT_NE(printed.find(note), std::string::npos) << printed.substr(0, 400);
   EXPECT_EQ(printed.find(note), printed.rfind(note));
   EXPECT_EQ(form.RX().RowCount(), static_cast<int>(kMaxRecordsPerReply));
+}
+
+// A day of three matches for the terminal mode: Epsilon - Zeta kicks off first and is not live;
+// Alpha - Beta and Gamma - Delta are live, and Alpha scores in the second live pass.
+class TerminalWatch : public ::testing::Test {
+ protected:
+  TerminalWatch() {
+    platform_.now = {16, 2, 10};
+    platform_.network.Handle("/login/zelko.php", [this](const testing::SentRequest& request) {
+      const auto has = [&](const char* menu) {
+        return request.query.find(menu) != std::string::npos;
+      };
+      const auto match = [](const char* id, const char* time, const char* league, const char* home,
+                            const char* away) {
+        testing::Element m;
+        m.Add("status", "SOON").Add("id", id).Add("day", "1").Add("vr", time);
+        m.Add("liga", league).Add("home", home).Add("away", away);
+        return m;
+      };
+      if (has("&menu=today")) {
+        return testing::FakeNetwork::Ok(
+            testing::Reply({match("9", "12:00", "Germany. Bundesliga", "Epsilon", "Zeta"),
+                            match("7", "15:00", "England. Premier League", "Alpha", "Beta"),
+                            match("8", "15:30", "Spain. La Liga", "Gamma", "Delta")}));
+      }
+      if (!has("&menu=live")) return testing::FakeNetwork::Ok("");
+      ++livePasses_;
+      testing::Element alpha;
+      alpha.Add("id", "7").Add("home", "Alpha").Add("away", "Beta");
+      alpha.Add("time", livePasses_ == 1 ? "10" : "23")
+          .Add("score", livePasses_ == 1 ? "0:0" : "1:0");
+      testing::Element gamma;
+      gamma.Add("id", "8").Add("home", "Gamma").Add("away", "Delta").Add("time", "5");
+      gamma.Add("score", "0:0");
+      return testing::FakeNetwork::Ok(testing::Reply({alpha, gamma}));
+    });
+  }
+
+  // Logs in on a terminal of `width` columns, then runs a minute: one live refresh.
+  void Watch(std::size_t width, const WatchFilter& filter = {}) {
+    WatchOptions options;
+    options.terminalWidth = width;
+    options.filter = filter;
+    options.clock = [this] { return platform_.now; };
+    WatchSession session(form_, out_, std::move(options));
+    ASSERT_TRUE(session.Start("a", "b"));
+    firstBoard_ = out_.str();
+    out_.str("");
+    platform_.now = {16, 3, 10};
+    for (int i = 0; i < kLivePeriod; ++i) session.Second();
+    afterRefresh_ = out_.str();
+  }
+
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  testing::FakePlatform platform_;
+  MainForm form_{platform_, "svc.test"};
+  std::ostringstream out_;
+  int livePasses_ = 0;
+  std::string firstBoard_;
+  std::string afterRefresh_;
+};
+
+TEST_F(TerminalWatch, PrintsTheWholeBoardOnceLiveFirstThenOnlyTheMatchesARefreshChanged) {
+  Watch(80);
+  ASSERT_EQ(form_.RX2().RowCount(), 3);
+  ASSERT_EQ(form_.RX2().CellText(col::RHome, 0), "Epsilon");  // the board is sorted by time
+  const std::vector<std::string> first = Lines(firstBoard_);
+  ASSERT_GE(first.size(), 7u) << firstBoard_;
+  EXPECT_EQ(first[2].rfind("-- 16:02:10 -- the work board: 3 of 3 matches, 2 live", 0), 0u)
+      << first[2];
+  EXPECT_EQ(first[3].rfind("Home", 0), 0u) << first[3];
+  EXPECT_EQ(first[4].rfind("Alpha", 0), 0u) << firstBoard_;
+  EXPECT_EQ(first[5].rfind("Gamma", 0), 0u) << firstBoard_;
+  EXPECT_EQ(first[6].rfind("Epsilon", 0), 0u) << firstBoard_;
+
+  // The refresh: Alpha's goal, the stamp, and Alpha's line alone.
+  const std::vector<std::string> after = Lines(afterRefresh_);
+  ASSERT_EQ(after.size(), 4u) << afterRefresh_;
+  EXPECT_EQ(after[0], "Goal 23  Alpha - Beta  1:0  Alpha Goal");
+  EXPECT_EQ(after[1].rfind("-- 16:03:10 -- live refresh: 1 match changed \u00b7 Live 16:03:10", 0),
+            0u)
+      << after[1];
+  EXPECT_EQ(after[2], first[3]);
+  EXPECT_EQ(after[3].rfind("Alpha", 0), 0u) << after[3];
+  EXPECT_NE(after[3].find("1:0"), std::string::npos) << after[3];
+  for (const std::string& line : Lines(firstBoard_ + afterRefresh_)) {
+    // The stamp line may be longer: a terminal clips it (FittedLines).
+    if (line.rfind("-- ", 0) == 0) continue;
+    EXPECT_LE(DisplayWidth(line), 80u) << line;
+  }
+}
+
+TEST_F(TerminalWatch, AWiderTerminalShowsTheLeague) {
+  Watch(200);
+  EXPECT_NE(firstBoard_.find("England. Premier League"), std::string::npos) << firstBoard_;
+  EXPECT_NE(afterRefresh_.find("England. Premier League"), std::string::npos) << afterRefresh_;
+}
+
+TEST_F(TerminalWatch, TheFilterNarrowsTheBoardAndTheEventLines) {
+  struct Case {
+    const char* name;
+    WatchFilter filter;
+    std::vector<std::string> shown;
+    bool goal;
+  };
+  const std::vector<Case> cases = {
+      {"live", WatchFilter(true, "", ""), {"Alpha", "Gamma"}, true},
+      {"league", WatchFilter(false, "la liga", ""), {"Gamma"}, false},
+      {"team", WatchFilter(false, "", "ZETA"), {"Epsilon"}, false},
+      {"team and live", WatchFilter(true, "", "beta"), {"Alpha"}, true},
+  };
+  for (const Case& c : cases) {
+    livePasses_ = 0;
+    out_.str("");
+    // A fresh form for every case.
+    MainForm form(platform_, "svc.test");
+    WatchOptions options;
+    options.terminalWidth = 80;  // lines start with the home side
+    options.filter = c.filter;
+    WatchSession session(form, out_, std::move(options));
+    ASSERT_TRUE(session.Start("a", "b")) << c.name;
+    for (int i = 0; i < kLivePeriod; ++i) session.Second();
+    const std::string printed = out_.str();
+    for (const char* team : {"Alpha", "Gamma", "Epsilon"}) {
+      const bool wanted = std::find(c.shown.begin(), c.shown.end(), team) != c.shown.end();
+      EXPECT_EQ(printed.find(std::string("\n") + team) != std::string::npos, wanted)
+          << c.name << ": " << team << "\n"
+          << printed;
+    }
+    EXPECT_EQ(printed.find("Goal 23") != std::string::npos, c.goal) << c.name << "\n" << printed;
+  }
+}
+
+TEST(WatchSessionTest, APipeGetsTheWholeFilteredBoardInFixedColumnsAfterEveryRefresh) {
+  testing::FakePlatform platform;
+  platform.network.Handle("/login/zelko.php", [](const testing::SentRequest& request) {
+    if (request.query.find("&menu=today") == std::string::npos) return testing::FakeNetwork::Ok("");
+    testing::Element a;
+    a.Add("status", "SOON").Add("id", "1").Add("day", "1").Add("home", "Alpha").Add("away", "B");
+    testing::Element g;
+    g.Add("status", "SOON").Add("id", "2").Add("day", "1").Add("home", "Gamma").Add("away", "D");
+    return testing::FakeNetwork::Ok(testing::Reply({a, g}));
+  });
+  MainForm form(platform, "svc.test");
+  std::ostringstream out;
+  WatchOptions options;
+  options.filter = WatchFilter(false, "", "gamma");
+  WatchSession session(form, out, std::move(options));
+  ASSERT_TRUE(session.Start("a", "b"));
+  for (int i = 0; i < kLivePeriod; ++i) session.Second();
+  const std::string printed = out.str();
+  const std::string line = BoardLine(form.RX2(), form.RX2().LastRowWithId("2"));
+  ASSERT_NE(printed.find("\n" + BoardHeader() + "\n" + line + "\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.rfind("\n" + BoardHeader() + "\n" + line + "\n"),
+            printed.find("\n" + BoardHeader() + "\n" + line + "\n"));
+  EXPECT_EQ(printed.find("Alpha"), std::string::npos) << printed;
 }
 
 }  // namespace
