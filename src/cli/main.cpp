@@ -168,6 +168,11 @@ int main(int argc, char** argv) {
   watch->add_option("--team", team,
                     "Print only the matches of teams whose name holds TEXT (any case, accents "
                     "ignored)");
+  watch->footer(
+      "On a terminal every line fits its width (else $COLUMNS, else 80) and a wider one shows "
+      "more columns; the whole board is printed once, then after every refresh a time-stamped "
+      "line and only the matches it changed, live ones first. Into a pipe or a file: the whole "
+      "board in fixed columns after every refresh.");
   watch->fallthrough();
 
   zelko::history::HistoryOptions historyOptions;
