@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "cli/watch.h"
 #include "cli/watch_filter.h"
@@ -85,16 +86,12 @@ std::string Join(const std::vector<Column>& columns, TextOf&& textOf) {
 }  // namespace
 
 TerminalBoard::TerminalBoard(std::size_t width) {
-  // Whole groups, in order, while they fit.
-  std::vector<int> shown = {0};
+  // Whole groups, in order, while they fit; a later group never jumps one that did not.
+  int shownUpTo = 0;
   for (int group = 1; group <= kLastGroup; ++group) {
     std::vector<Column> trial;
-    for (const Column& column : kColumns) {
-      if (column.group == group ||
-          std::find(shown.begin(), shown.end(), column.group) != shown.end()) {
-        trial.push_back(column);
-      }
-    }
+    std::copy_if(kColumns.begin(), kColumns.end(), std::back_inserter(trial),
+                 [group](const Column& column) { return column.group <= group; });
     std::size_t needed = Width(trial);
     if (group >= kFirstExtraGroup) {
       for (const Column& column : trial) {
@@ -103,15 +100,11 @@ TerminalBoard::TerminalBoard(std::size_t width) {
         }
       }
     }
-    // A later group never jumps one that did not fit: the columns come in a fixed order.
     if (needed > width) break;
-    shown.push_back(group);
+    shownUpTo = group;
   }
-  for (const Column& column : kColumns) {
-    if (std::find(shown.begin(), shown.end(), column.group) != shown.end()) {
-      columns_.push_back(column);
-    }
-  }
+  std::copy_if(kColumns.begin(), kColumns.end(), std::back_inserter(columns_),
+               [shownUpTo](const Column& column) { return column.group <= shownUpTo; });
   // What is left widens the names a column at a time, the teams before the league.
   std::size_t spare = width > Width(columns_) ? width - Width(columns_) : 0;
   const auto widen = [&](auto&& which) {
