@@ -513,6 +513,61 @@ TEST_F(TerminalWatch, TheFilterNarrowsTheBoardAndTheEventLines) {
   }
 }
 
+TEST(WatchSessionTest, OnATerminalAMoneyRefreshReprintsTheMatchesWithNewFigures) {
+  testing::FakePlatform platform;
+  int todayReplies = 0;
+  // Alpha's figures are newer in every reply after the first; Gamma's carry no time, so they
+  // are never newer than the board's.
+  platform.network.Handle("/login/zelko.php", [&](const testing::SentRequest& request) {
+    if (request.query.find("&menu=today") == std::string::npos) return testing::FakeNetwork::Ok("");
+    ++todayReplies;
+    const auto match = [](const char* id, const char* home, const char* last, const char* sum) {
+      testing::Element bfpr;
+      bfpr.Add("k1", "2.10").Add("s1", sum).Add("last", last);
+      testing::Element m;
+      m.Add("status", "SOON").Add("id", id).Add("day", "1").Add("home", home).Add("away", "X");
+      m.Nested("bfpr", bfpr);
+      return m;
+    };
+    return testing::FakeNetwork::Ok(
+        testing::Reply({match("7", "Alpha", todayReplies == 1 ? "12:00" : "12:30",
+                              todayReplies == 1 ? "100" : "900"),
+                        match("8", "Gamma", "", "100")}));
+  });
+  MainForm form(platform, "svc.test");
+  std::ostringstream out;
+  WatchOptions options;
+  options.terminalWidth = 120;
+  options.clock = [&platform] { return platform.now; };
+  WatchSession session(form, out, std::move(options));
+  ASSERT_TRUE(session.Start("a", "b"));
+  out.str("");
+  for (int i = 0; i < kMoneyPeriod - kLivePeriod; ++i) session.Second();
+  // Four live refreshes that changed nothing: a stamped line each, no match.
+  EXPECT_EQ(out.str(),
+            "-- 14:05:00 -- live refresh: 0 matches changed \u00b7 Live 14:05:00 "
+            "\u00b7 Money 14:05:00\n"
+            "-- 14:05:00 -- live refresh: 0 matches changed \u00b7 Live 14:05:00 "
+            "\u00b7 Money 14:05:00\n"
+            "-- 14:05:00 -- live refresh: 0 matches changed \u00b7 Live 14:05:00 "
+            "\u00b7 Money 14:05:00\n"
+            "-- 14:05:00 -- live refresh: 0 matches changed \u00b7 Live 14:05:00 "
+            "\u00b7 Money 14:05:00\n");
+  out.str("");
+  for (int i = 0; i < kLivePeriod; ++i) session.Second();
+  const std::string printed = out.str();
+  EXPECT_NE(printed.find("-- 14:05:00 -- live and money refresh: 1 match changed"),
+            std::string::npos)
+      << printed;
+  const int alpha = form.RX2().LastRowWithId("7");
+  ASSERT_GE(alpha, 0);
+  EXPECT_EQ(form.RX2().CellText(col::R_1S, alpha), "900");
+  EXPECT_NE(printed.find("\n" + TerminalBoard(120).Line(form.RX2(), alpha) + "\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(printed.find("Gamma"), std::string::npos) << printed;
+}
+
 TEST(WatchSessionTest, APipeGetsTheWholeFilteredBoardInFixedColumnsAfterEveryRefresh) {
   testing::FakePlatform platform;
   platform.network.Handle("/login/zelko.php", [](const testing::SentRequest& request) {
