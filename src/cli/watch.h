@@ -47,9 +47,10 @@ struct WatchOptions {
 };
 
 // The terminal mode for a person: logs in and, one call per second of the front end's clock,
-// runs the schedule and prints the work board after every refresh, and the StrangeBet, BigBet
-// and goal lines as the form's events tell of them. It never waits by itself; the caller keeps
-// the time.
+// runs the schedule and prints the work board after every refresh (on a terminal: what the
+// refresh changed), and the StrangeBet, BigBet and goal lines as the form's events tell of them.
+// It never waits by itself; the caller keeps the time. A new kind of event line subscribes to
+// its event and prints through PrintEvent, which the filter narrows like the others.
 class WatchSession {
  public:
   WatchSession(MainForm& form, std::ostream& out, WatchOptions options = {});
