@@ -111,6 +111,14 @@ std::int64_t KickOffTime(const history::MatchIdentity& identity) {
 std::vector<ChartMarker> ChartMarkers(const MatchChartData& data) {
   std::vector<ChartMarker> markers;
   std::int64_t kickoff = KickOffTime(data.identity);
+  // A board whose day is not the clock's (a service running a day of its own) tells of a
+  // kick-off the snapshots never met; the first live snapshot marks it then.
+  constexpr std::int64_t kDay = 24 * 60 * 60;
+  if (kickoff != 0 && !data.snapshots.empty() &&
+      (kickoff < data.snapshots.front().time - kDay ||
+       kickoff > data.snapshots.back().time + kDay)) {
+    kickoff = 0;
+  }
   if (kickoff == 0) {
     const auto live = std::find_if(data.snapshots.begin(), data.snapshots.end(),
                                    [](const auto& s) { return s.figures.status == "LIVE"; });

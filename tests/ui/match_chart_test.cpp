@@ -190,6 +190,22 @@ class MatchChartTest : public QObject {
     }
   }
 
+  void aKickOffTheSnapshotsNeverMetIsTheirFirstLivePass() {
+    MatchChartData data;
+    data.identity = Lions();
+    data.identity.date = "01.06.2024";  // a year before the snapshots
+    for (int minute : {100, 110, 125, 130})
+      data.snapshots.push_back({At(minute), FiguresAt(minute)});
+    std::vector<ChartMarker> markers = ChartMarkers(data);
+    QCOMPARE(Count(markers, MarkerKind::KickOff), 1);
+    QCOMPARE(markers.front().time, At(125));
+    // Within the day it is the board's own time, though no snapshot was taken then.
+    data.identity = Lions();
+    markers = ChartMarkers(data);
+    QCOMPARE(markers.front().kind, MarkerKind::KickOff);
+    QCOMPARE(markers.front().time, At(kKickoffMinute));
+  }
+
   void moneyStackedAndItsShare() {
     Day day;
     testing::FakePlatform platform;
