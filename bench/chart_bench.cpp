@@ -7,8 +7,9 @@
 // The store is made in a temporary folder beneath the current one (a disk, as the user's data
 // folder is): one match with a snapshot every minute from midnight, its odds and money moving
 // at every one, in play for its last two hours with its statistics, its goals and signals.
-// Prints one JSON line with the median and the worst wall-clock time and the median processor
-// time of the repetitions.
+// Prints one JSON line with the median and the worst wall-clock time, the median processor
+// time, and the median wall-clock time of the window's making alone (the store read, the series
+// built; the rest is the first paint).
 
 #include <time.h>
 
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> wall;
   std::vector<double> cpu;
+  std::vector<double> made;  // of the wall-clock time, the window's making (read and drawn up)
   std::size_t points = 0;
   // One opening first, untimed: the fonts and the first use of the chart classes.
   for (int r = -1; r < repetitions; ++r) {
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
     clock.start();
     const double cpuStart = ThreadCpuMs();
     auto window = std::make_unique<ui::MatchChartWindow>(form, &history, "bench1");
+    const double making = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     std::vector<QWidget*> views;
     for (auto* view : window->findChildren<QChartView*>()) views.push_back(view->viewport());
     PaintWatch watch(views);
@@ -159,12 +162,15 @@ int main(int argc, char** argv) {
     if (r < 0) continue;
     wall.push_back(elapsed);
     cpu.push_back(used);
+    made.push_back(making);
   }
   std::sort(wall.begin(), wall.end());
   std::sort(cpu.begin(), cpu.end());
+  std::sort(made.begin(), made.end());
   std::printf(
       "{\"benchmark\":\"chart_first_paint\",\"snapshots\":%zu,\"repetitions\":%d,"
-      "\"median_ms\":%.2f,\"worst_ms\":%.2f,\"cpu_median_ms\":%.2f}\n",
-      points, repetitions, wall[wall.size() / 2], wall.back(), cpu[cpu.size() / 2]);
+      "\"median_ms\":%.2f,\"worst_ms\":%.2f,\"cpu_median_ms\":%.2f,\"making_median_ms\":%.2f}\n",
+      points, repetitions, wall[wall.size() / 2], wall.back(), cpu[cpu.size() / 2],
+      made[made.size() / 2]);
   return 0;
 }
