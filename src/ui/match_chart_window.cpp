@@ -258,8 +258,9 @@ MatchChartWindow::MatchChartWindow(MainForm& form, history::MarketHistory* histo
   layout->addWidget(hover_);
 
   // The recorder hears these first (it listens from the start), so the store holds the
-  // refresh by the time the window reads it.
+  // refresh by the time the window reads it. "Refresh" reloads the board as the login did.
   FormEvents& events = form_.Events();
+  todayLoaded_ = events.Subscribe<TodayBoardLoaded>([this](const TodayBoardLoaded&) { Reload(); });
   moneyMerged_ =
       events.Subscribe<MoneyRefreshMerged>([this](const MoneyRefreshMerged&) { Reload(); });
   livePassMerged_ = events.Subscribe<LivePassMerged>([this](const LivePassMerged&) { Reload(); });

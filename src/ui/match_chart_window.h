@@ -31,8 +31,8 @@ class MarkedChartView;
 // verdicts' changes, the values under the mouse, and export to CSV and PNG.
 //
 // It reads the match's day from the market history's store and reads it again after every
-// money refresh and live pass the form tells of. With the history off it keeps what it sees of
-// the match on the board from its opening on.
+// board load, money refresh and live pass the form tells of. With the history off it keeps
+// what it sees of the match on the board from its opening on.
 class MatchChartWindow final : public QWidget {
   Q_OBJECT
 
@@ -90,6 +90,7 @@ class MatchChartWindow final : public QWidget {
   MarkedChartView* statistics_ = nullptr;
   QTableWidget* statisticsTable_ = nullptr;
   QObject* moneyEdges_ = nullptr;
+  Subscription todayLoaded_;
   Subscription moneyMerged_;
   Subscription livePassMerged_;
 };

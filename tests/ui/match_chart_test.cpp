@@ -344,6 +344,13 @@ class MatchChartTest : public QObject {
     form.Events().Raise(LivePassMerged{});
     QCOMPARE(Count(window.Markers(), MarkerKind::Goal), 2);
     QCOMPARE(Named<QLineSeries>(window.OddsChart(), QStringLiteral("W1"))->count(), kSnapshots + 2);
+
+    // "Refresh": the board loaded again.
+    day.history->Store()->Begin();
+    day.Add(kSnapshots + 2);
+    day.history->Store()->Commit();
+    form.Events().Raise(TodayBoardLoaded{1});
+    QCOMPARE(Named<QLineSeries>(window.OddsChart(), QStringLiteral("W1"))->count(), kSnapshots + 3);
   }
 
   void withoutAStoreTheBoardIsKept() {
