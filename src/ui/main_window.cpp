@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +36,7 @@
 #include "ui/image_lists.h"
 #include "ui/legend_dialog.h"
 #include "ui/login_page.h"
+#include "ui/match_chart_window.h"
 #include "ui/shortcuts.h"
 #include "ui/side_grid.h"
 #include "ui/transfer_guard.h"
@@ -378,6 +380,7 @@ QWidget* MainWindow::BuildWorkPage() {
   connect(rx2_, &CardView::cellDoubleClicked, this, [this](int column, int row) {
     Handle([this, column, row] { form_.RX2CellDblClick(column, row); });
   });
+  InstallChartMenu(rx2_);
   connect(rx_, &CardView::cellDoubleClicked, this, [this](int column, int row) {
     Handle([this, column, row] { form_.RXCellDblClick(column, row); });
   });
@@ -400,6 +403,9 @@ QWidget* MainWindow::BuildFavouritesPage() {
   bar->addWidget(statusLine_, 1);
   auto* save = Named(new QPushButton(QStringLiteral("SAVE")), "spSkinXFormButton1");
   connect(save, &QPushButton::clicked, this, &MainWindow::SaveClicked);
+  auto* chart = Named(new QPushButton(QStringLiteral("Chart…")), "ChartButton");
+  connect(chart, &QPushButton::clicked, this, [this] { OpenChartOfCurrentCard(rx3_); });
+  bar->addWidget(chart);
   bar->addWidget(save);
   layout->addLayout(bar);
   rx3_ = Named(new CardView(rx3Model_), "RX3");
@@ -408,6 +414,7 @@ QWidget* MainWindow::BuildFavouritesPage() {
   });
   connect(rx3_, &CardView::cellDoubleClicked, this, &MainWindow::FavouriteDoubleClicked);
   layout->addWidget(rx3_, 1);
+  InstallChartMenu(rx3_);
   return page;
 }
 
@@ -463,6 +470,33 @@ void MainWindow::FavouriteDoubleClicked(int column, int row) {
   Handle([this, column, row] { form_.RX3CellDblClick(column, row); });
   if (!before.present) return;
   ShowStatus(DescribeAnalysis(before, FactsOfId(form_.RX3(), before.id), onWorkBoard));
+}
+
+void MainWindow::InstallChartMenu(CardView* board) {
+  board->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(board, &QWidget::customContextMenuRequested, this, [this, board](const QPoint& at) {
+    const QModelIndex card = board->indexAt(at);
+    if (!card.isValid()) return;
+    board->setCurrentIndex(card);
+    QMenu menu(board);
+    menu.addAction(QStringLiteral("Chart…"), this,
+                   [this, board] { OpenChartOfCurrentCard(board); });
+    menu.exec(board->viewport()->mapToGlobal(at));
+  });
+}
+
+MatchChartWindow* MainWindow::OpenChart(const std::string& matchId) {
+  return OpenMatchChart(*this, form_, history_, matchId);
+}
+
+MatchChartWindow* MainWindow::OpenChartOfCurrentCard(CardView* board) {
+  const QModelIndex current = board->currentIndex();
+  const GridTable& grid = board == rx3_ ? form_.RX3() : form_.RX2();
+  if (!current.isValid() || current.row() >= grid.RowCount()) {
+    if (board == rx3_) ShowStatus(QStringLiteral("Choose a card for its chart."));
+    return nullptr;
+  }
+  return OpenChart(std::string(grid.TextView(col::RId, current.row())));
 }
 
 void MainWindow::NoteOpened(const std::string& target, const QUrl& url, bool opened) {

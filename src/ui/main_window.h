@@ -25,6 +25,9 @@ class QUrl;
 namespace zelko {
 class MainForm;
 class Platform;
+namespace history {
+class MarketHistory;
+}
 }  // namespace zelko
 
 namespace zelko::ui {
@@ -35,6 +38,7 @@ class FreshnessBar;
 class GridModel;
 class ImageLists;
 class LegendDialog;
+class MatchChartWindow;
 class SideGrid;
 class TransferGuard;
 
@@ -82,6 +86,13 @@ class MainWindow final : public QWidget {
   // A line of feedback on the favourites page, stamped with the time.
   void ShowStatus(const QString& text);
 
+  // The market history the chart windows read; without one they keep what they see.
+  void SetMarketHistory(history::MarketHistory* history) { history_ = history; }
+  // The chart window of a match: from a card's context menu ("Chart…"), Ctrl+H on the current
+  // card, or the favourites' "Chart…" button. Null when no card is current.
+  MatchChartWindow* OpenChart(const std::string& matchId);
+  MatchChartWindow* OpenChartOfCurrentCard(CardView* board);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -98,11 +109,13 @@ class MainWindow final : public QWidget {
   QWidget* BuildFilterBar();
   void SaveClicked();
   void FavouriteDoubleClicked(int column, int row);
+  void InstallChartMenu(CardView* board);
 
   MainForm& form_;
   Platform& platform_;
   const ImageLists& images_;
   TransferGuard* guard_ = nullptr;
+  history::MarketHistory* history_ = nullptr;
   bool resizable_ = false;
 
   QTabWidget* page_ = nullptr;

@@ -7,17 +7,22 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTime>
 #include <QTimer>
 #include <iostream>
 
 #include "app/main_form.h"
+#include "app/market_recorder.h"
 #include "app/platform.h"
 #include "feed/http_client.h"
 #include "grid/columns.h"
+#include "history/market_history.h"
 #include "ui/card_picture.h"
 #include "ui/card_view.h"
 #include "ui/legend_dialog.h"
 #include "ui/main_window.h"
+#include "ui/match_chart_window.h"
 
 namespace zelko::ui {
 namespace {
@@ -54,6 +59,62 @@ bool Save(QWidget& widget, const QDir& dir, const char* name) {
 template <typename T>
 T* Find(MainWindow& window, const char* name) {
   return window.findChild<T*>(QLatin1String(name));
+}
+
+// The chart window of a running match with goals: the service's clock is moved on in steps,
+// each with a refresh of the board and a live pass, recorded into a market history of the
+// pictures' own at the service's time, and the match with the most goals then is pictured
+// (chart.png).
+bool SaveMatchChart(MainWindow& window, Platform& platform, const ScreenshotPlan& plan,
+                    const QDir& dir) {
+  MainForm& form = window.Form();
+  QTime clock = QTime::fromString(plan.advanceClockTo, QStringLiteral("HH:mm"));
+  if (!clock.isValid() || form.RX().RowCount() == 0) return true;
+  const QTemporaryDir data;
+  history::HistoryOptions options;
+  options.dataDir = data.path().toStdString();
+  const auto serviceTime = [&form](QTime at) {
+    history::MatchIdentity day;
+    day.date = std::string(form.RX().TextView(col::RDate, 0));
+    day.kickoff = at.toString(QStringLiteral("HH:mm")).toStdString();
+    return KickOffTime(day);
+  };
+  std::int64_t now = serviceTime(clock);
+  const auto history = history::MarketHistory::Start(
+      options, now, [](const std::string& text) { std::cerr << text << '\n'; });
+  const MarketRecorder recorder(form, *history, [&now] { return now; });
+  for (int step = 0; step < 45; ++step) {
+    clock = clock.addSecs(120);
+    now = serviceTime(clock);
+    const std::string url = "http://" + form.ServiceHost() + "/demo/clock?set=" +
+                            clock.toString(QStringLiteral("HH:mm")).toStdString() + "&speed=0";
+    if (platform.MakeClient(ClientProfile::SingleRequest, "clock")->Get(url).failed) break;
+    Find<QAbstractButton>(window, "ar")->click();
+    // The live countdown runs out: one live pass.
+    for (int tick = 0; tick <= 60 && form.Timer1().enabled; ++tick) form.Timer1Timer();
+  }
+  window.SyncFromForm();
+  const GridTable& rx = form.RX();
+  int pictured = -1;
+  int mostGoals = 0;
+  for (int row = 0; row < rx.RowCount(); ++row) {
+    if (rx.TextView(col::R_Status, row) != "LIVE") continue;
+    int goals = 0;
+    for (char c : rx.TextView(col::R_Score, row)) goals += c >= '0' && c <= '9' ? c - '0' : 0;
+    if (goals > mostGoals) {
+      mostGoals = goals;
+      pictured = row;
+    }
+  }
+  if (pictured < 0) {
+    std::cerr << "no match in play with goals for the chart's picture\n";
+    return false;
+  }
+  MatchChartWindow chart(form, history.get(), std::string(rx.TextView(col::RId, pictured)));
+  chart.resize(1180, 880);
+  chart.show();
+  Wait(200);
+  return Save(chart, dir, "chart.png");
 }
 
 }  // namespace
@@ -148,6 +209,8 @@ int TakeScreenshots(MainWindow& window, Platform& platform, const ScreenshotPlan
   window.Pages()->setCurrentIndex(2);
   ok = Save(window, dir, "live.png") && ok;
   window.SyncFromForm();
+  window.Pages()->setCurrentIndex(1);
+  ok = SaveMatchChart(window, platform, plan, dir) && ok;
   return ok ? 0 : 1;
 }
 

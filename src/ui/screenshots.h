@@ -22,7 +22,8 @@ struct ScreenshotPlan {
 // Drives the window through a login on the service and saves pictures of its pages into the
 // plan's folder: login.png, work_market.png, work_score.png, favourites.png, live.png, the legend
 // (legend.png) and one card of the board in each view with its parts numbered as the legend
-// numbers them (card_market.png, card_score.png). Gives the exit status.
+// numbers them (card_market.png, card_score.png), and the chart window of a match in play after
+// the service's clock has run on (chart.png). Gives the exit status.
 int TakeScreenshots(MainWindow& window, Platform& platform, const ScreenshotPlan& plan);
 
 // Shows the window, saves a picture of it as it opens into `file` (PNG) and gives the exit

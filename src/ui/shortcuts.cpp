@@ -37,6 +37,7 @@ enum class Act {
   ScoreView,
   SwitchTab,
   Help,
+  Chart,
   None,  // done by the card view itself (the arrows), its key filter (Space, Enter) or the window
          // (F1, the legend)
 };
@@ -62,6 +63,8 @@ constexpr Shortcut kShortcuts[] = {
     {"Ctrl+Tab", "Ctrl+Tab", "Switch between \"Work\" and \"Favorite\"", Act::SwitchTab},
     {"Ctrl+Shift+Tab", "", "", Act::SwitchTab},
     {"", "F1", "The legend: what every part of a card means", Act::None},
+    {"Ctrl+H", "Ctrl+H", "The chart of the current card's match: its day of odds and money",
+     Act::Chart},
     {"Ctrl+/", "Ctrl+/", "This list of shortcuts", Act::Help},
 };
 
@@ -111,6 +114,9 @@ void Run(MainWindow& window, Act act) {
       break;
     case Act::ScoreView:
       Click(window, "checker6");
+      break;
+    case Act::Chart:
+      window.OpenChartOfCurrentCard(ShownBoard(window));
       break;
     case Act::SwitchTab: {
       const int other = tabs->currentIndex() == kWorkTab ? kFavouritesTab : kWorkTab;

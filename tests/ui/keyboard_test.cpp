@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -14,6 +15,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@
 #include "ui/card_view.h"
 #include "ui/image_lists.h"
 #include "ui/main_window.h"
+#include "ui/match_chart_window.h"
 #include "ui/shortcuts.h"
 #include "ui/window_settings.h"
 
@@ -179,10 +182,59 @@ class KeyboardTest : public QObject {
       keys << row.keys;
     }
     for (const char* key : {"F5", "Ctrl+S", "Ctrl+F", "Up, Down", "Space", "Enter", "Ctrl+1",
-                            "Ctrl+2", "Ctrl+Tab", "Ctrl+/", "F1"}) {
+                            "Ctrl+2", "Ctrl+Tab", "Ctrl+/", "F1", "Ctrl+H"}) {
       QVERIFY2(keys.contains(QLatin1String(key)), key);
     }
     QVERIFY(ShortcutsHtml().contains(QStringLiteral("<b>Ctrl+Tab</b>")));
+  }
+
+  void theChartOpensFromTheKeyTheMenuAndTheFavourites() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    CardView* board = h.window->WorkBoard();
+    h.Press(Qt::Key_Down);
+    h.Press(Qt::Key_H, Qt::ControlModifier);
+    const auto charts = [&h] { return h.window->findChildren<MatchChartWindow*>(); };
+    const auto chartOf = [&charts](const std::string& id) {
+      const QList<MatchChartWindow*> open = charts();
+      return std::any_of(open.begin(), open.end(),
+                         [&id](MatchChartWindow* w) { return w->MatchId() == id; });
+    };
+    QCOMPARE(charts().size(), 1);
+    QCOMPARE(charts().front()->MatchId(), h.form->RX2().CellText(col::RId, 1));
+    QVERIFY(charts().front()->isVisible());
+    // Asked again, the same window comes forward.
+    h.Press(Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(charts().size(), 1);
+
+    // A card's context menu: "Chart…" opens the chart of the card under the mouse.
+    const QRect third = board->visualRect(board->model()->index(2, 0));
+    QTimer::singleShot(0, [] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      const QList<QAction*> actions = menu->actions();
+      if (!actions.isEmpty() && actions.front()->text() == QStringLiteral("Chart…")) {
+        actions.front()->trigger();
+      }
+      menu->close();
+    });
+    emit board->customContextMenuRequested(third.center());
+    QCoreApplication::processEvents();
+    QCOMPARE(charts().size(), 2);
+    QVERIFY(chartOf(h.form->RX2().CellText(col::RId, 2)));
+
+    // The favourites' "Chart…" button: the current favourite's chart (the card picked with a
+    // click on its box).
+    emit board->cellClicked(col::RCh, 2);
+    QCOMPARE(h.form->RX3().RowCount(), 1);
+    h.window->InnerPages()->setCurrentIndex(1);
+    CardView* favourites = h.window->Favourites();
+    favourites->setCurrentIndex(favourites->model()->index(0, 0));
+    QTest::mouseClick(h.Find<QAbstractButton>("ChartButton"), Qt::LeftButton);
+    QVERIFY(chartOf(h.form->RX3().CellText(col::RId, 0)));
+    // The charts' window has the board's match as its title.
+    for (MatchChartWindow* w : charts())
+      QVERIFY(w->windowTitle().endsWith(QStringLiteral("Chart")));
   }
 
   void boardShortcutsDoNothingBeforeTheLogin() {
