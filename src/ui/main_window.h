@@ -29,6 +29,7 @@ class Platform;
 
 namespace zelko::ui {
 
+class AlertDesk;
 class CardView;
 class ClickableLabel;
 class FreshnessBar;
@@ -64,6 +65,8 @@ class MainWindow final : public QWidget {
   // and the form's handlers while one waits. Without a guard every handler runs at once.
   void SetTransferGuard(TransferGuard* guard);
   FreshnessBar* Freshness() const { return freshness_; }
+  // The alerts raised by the form: the list beside the board, the sounds, the notifications.
+  AlertDesk* Alerts() const { return alerts_; }
 
   CardView* WorkBoard() const { return rx2_; }
   CardView* Favourites() const { return rx3_; }
@@ -128,6 +131,7 @@ class MainWindow final : public QWidget {
   QTimer* timer2_ = nullptr;
   QLabel* statusLine_ = nullptr;
   QLabel* cutNotice_ = nullptr;
+  AlertDesk* alerts_ = nullptr;
   Subscription replyCuts_;
   LegendDialog* legend_ = nullptr;
   struct OpenNote {

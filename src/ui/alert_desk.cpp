@@ -1,0 +1,105 @@
+#include "ui/alert_desk.h"
+
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "app/main_form.h"
+#include "ui/alert_panel.h"
+#include "ui/alert_sounds.h"
+#include "ui/card_view.h"
+#include "ui/desktop_notifier.h"
+#include "ui/main_window.h"
+
+namespace zelko::ui {
+namespace {
+
+constexpr int kBoardPage = 1;
+constexpr int kWorkTab = 0;
+constexpr int kFavouritesTab = 1;
+constexpr int kPanelWidth = 260;
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+AlertDesk::AlertDesk(MainWindow& window, MainForm& form)
+    : QObject(&window), window_(window), form_(form) {
+  panel_ = new AlertPanel;
+  panel_->setFixedWidth(kPanelWidth);
+  panel_->hide();
+  button_ = new QToolButton;
+  button_->setObjectName(QStringLiteral("AlertsButton"));
+  button_->setText(QStringLiteral("Alerts"));
+  button_->setToolTip(QStringLiteral("Show or hide the alerts of this run"));
+  button_->setCheckable(true);
+  button_->setFixedHeight(20);
+  connect(button_, &QToolButton::clicked, this, [this](bool shown) {
+    userToggled_ = true;
+    panel_->setVisible(shown);
+  });
+  connect(panel_, &AlertPanel::matchChosen, this, &AlertDesk::SelectMatch);
+  sounds_ = new AlertSounds(this);
+  alerts_ = form_.Events().Subscribe<AlertRaised>([this](const AlertRaised& e) { Raised(e); });
+}
+
+AlertDesk::~AlertDesk() = default;
+
+void AlertDesk::Raised(const AlertRaised& event) {
+  const alerts::Alert& alert = event.alert;
+  panel_->Add(alert);
+  ++count_;
+  button_->setText(QStringLiteral("Alerts (%1)").arg(count_));
+  // The list opens by itself once, unless the user has chosen already.
+  if (!userToggled_ && !panel_->isVisible()) {
+    panel_->show();
+    button_->setChecked(true);
+  }
+  sounds_->Play(alert.kind);
+  if (notifier_ == nullptr) {
+    notifier_ = new DesktopNotifier(this);
+    connect(notifier_, &DesktopNotifier::matchChosen, this, &AlertDesk::SelectMatch);
+    connect(notifier_, &DesktopNotifier::unavailable, this, &AlertDesk::NotificationsOff);
+  }
+  const QString summary = alert.rule.empty() ? QStringLiteral("Zelko alert") : Q(alert.rule);
+  notifier_->Notify(summary, Q(alert.text), Q(alert.matchId));
+}
+
+void AlertDesk::NotificationsOff(const QString& reason) {
+  const QString text = QStringLiteral("%1: %2. The alerts are listed here.")
+                           .arg(QLatin1String(kNotificationsOff), reason);
+  panel_->ShowNote(text);
+  window_.ShowStatus(text);
+}
+
+bool AlertDesk::SelectMatch(const QString& matchId) {
+  if (window_.isMinimized()) {
+    window_.setWindowState((window_.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  }
+  window_.show();
+  window_.raise();
+  window_.activateWindow();
+  // The boards are there only after the login.
+  if (form_.PageActive() != kBoardPage) return false;
+  const std::string id = matchId.toStdString();
+  int tab = kWorkTab;
+  CardView* view = window_.WorkBoard();
+  int row = form_.RX2().LastRowWithId(id);
+  if (row < 0) {
+    tab = kFavouritesTab;
+    view = window_.Favourites();
+    row = form_.RX3().LastRowWithId(id);
+  }
+  QTabWidget* tabs = window_.InnerPages();
+  if (row < 0 || !tabs->isTabVisible(tab)) return false;
+  // As a click on the tab: the form learns which board is shown.
+  tabs->setCurrentIndex(tab);
+  const QModelIndex index = view->model()->index(row, view->modelColumn());
+  view->setCurrentIndex(index);
+  view->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  view->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+}  // namespace zelko::ui

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <string>
+
+#include "app/form_events.h"
+
+class QToolButton;
+
+namespace zelko {
+class MainForm;
+}
+
+namespace zelko::ui {
+
+class AlertPanel;
+class AlertSounds;
+class DesktopNotifier;
+class MainWindow;
+
+// Where the window tells the user of an alert the form raised: a line in the alert list beside
+// the board, the sound of its kind and a desktop notification. The notification's action and a
+// click in the list bring the window forward with the match's card chosen. Without a
+// notification service the list and the sound go on, and the window says so once.
+class AlertDesk final : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kNotificationsOff = "Desktop notifications are off";
+
+  AlertDesk(MainWindow& window, MainForm& form);
+  ~AlertDesk() override;
+
+  // The list, for the window's layout; hidden until the first alert or the button.
+  AlertPanel* Panel() const { return panel_; }
+  // Shows and hides the list, with the number of alerts so far.
+  QToolButton* Button() const { return button_; }
+  // Connected at the first alert, so that a window that raises none never touches the bus.
+  DesktopNotifier* Notifier() const { return notifier_; }
+
+  // Brings the window forward and makes the match's card the current one: on the work board,
+  // else among the favourites. Returns whether a card was found.
+  bool SelectMatch(const QString& matchId);
+
+ private:
+  void Raised(const AlertRaised& event);
+  void NotificationsOff(const QString& reason);
+
+  MainWindow& window_;
+  MainForm& form_;
+  AlertPanel* panel_ = nullptr;
+  QToolButton* button_ = nullptr;
+  AlertSounds* sounds_ = nullptr;
+  DesktopNotifier* notifier_ = nullptr;
+  int count_ = 0;
+  bool userToggled_ = false;
+  Subscription alerts_;
+};
+
+}  // namespace zelko::ui

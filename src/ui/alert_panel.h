@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include "alerts/alert.h"
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+
+namespace zelko::ui {
+
+// The alerts of this run beside the board, newest first: the time and the alert's line. A click
+// on one chooses its match.
+class AlertPanel final : public QFrame {
+  Q_OBJECT
+
+ public:
+  // Older alerts beyond this many leave the list.
+  static constexpr int kKept = 500;
+  static constexpr int kMatchIdRole = Qt::UserRole + 1;
+
+  explicit AlertPanel(QWidget* parent = nullptr);
+
+  void Add(const alerts::Alert& alert);
+  // A note above the list (that notifications are off); it stays.
+  void ShowNote(const QString& text);
+  QListWidget* List() const { return list_; }
+  QLabel* Note() const { return note_; }
+
+ signals:
+  void matchChosen(const QString& matchId);
+
+ private:
+  void Chosen(QListWidgetItem* item);
+
+  QLabel* note_ = nullptr;
+  QListWidget* list_ = nullptr;
+};
+
+}  // namespace zelko::ui
