@@ -18,17 +18,22 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
+#include "alerts/alert_settings.h"
+#include "app/alert_watch.h"
 #include "app/main_form.h"
 #include "app/market_recorder.h"
+#include "cli/alert_output.h"
 #include "cli/cli_platform.h"
 #include "cli/history_commands.h"
 #include "cli/network_wait.h"
@@ -69,12 +74,27 @@ std::unique_ptr<zelko::history::MarketHistory> StartHistory(
   });
 }
 
+// The alert rules of --alerts FILE, else of the user's alerts.json; a problem with the file is
+// told on standard error and the defaults watch this run.
+zelko::alerts::AlertSettings LoadAlerts(const std::string& file) {
+  const std::filesystem::path path =
+      file.empty() ? zelko::alerts::DefaultAlertsFile() : std::filesystem::path(file);
+  if (path.empty()) return zelko::alerts::DefaultAlertSettings();
+  zelko::alerts::AlertsLoad load = zelko::alerts::LoadAlertSettings(path);
+  if (!load.problem.empty()) {
+    std::cerr << "zelko-cli: alert rules: " << load.problem << "; the default rules are used\n";
+  }
+  return std::move(load.settings);
+}
+
 int RunScript(const std::string& serviceHost, const std::string& scriptPath,
-              const zelko::history::HistoryOptions& historyOptions) {
+              const zelko::history::HistoryOptions& historyOptions, const std::string& alertsFile) {
   zelko::cli::CliPlatform platform(std::cout);
   zelko::MainForm form(platform, serviceHost);
   const auto history = StartHistory(historyOptions);
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
+  const zelko::AlertWatch alertWatch(form, LoadAlerts(alertsFile), &WallClock);
+  const zelko::cli::AlertOutput alertOutput(form, std::cout, zelko::cli::AlertFormat::kJsonLines);
   zelko::cli::ScriptRunner runner(form, std::cout, std::cerr);
   runner.SetHistoryStore(history->Store());
   if (scriptPath.empty()) return runner.Run(std::cin);
@@ -87,11 +107,13 @@ int RunScript(const std::string& serviceHost, const std::string& scriptPath,
 }
 
 int RunWatch(const std::string& serviceHost, const std::string& login, const std::string& password,
-             const zelko::history::HistoryOptions& historyOptions) {
+             const zelko::history::HistoryOptions& historyOptions, const std::string& alertsFile) {
   zelko::cli::MarkedWatchPlatform platform(std::cout);
   zelko::MainForm form(platform, serviceHost);
   const auto history = StartHistory(historyOptions);
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
+  const zelko::AlertWatch alertWatch(form, LoadAlerts(alertsFile), &WallClock);
+  const zelko::cli::AlertOutput alertOutput(form, std::cout, zelko::cli::AlertFormat::kTerminal);
   zelko::cli::WatchSession session(form, std::cout);
 
   struct sigaction action {};
@@ -127,6 +149,9 @@ int main(int argc, char** argv) {
   app.add_option("--service", service,
                  "The data service, HOST[:PORT] (else $ZELKO_SERVICE, else 127.0.0.1:8024)");
   app.add_option("--script", scriptPath, "Read commands from FILE instead of standard input");
+  std::string alertsFile;
+  app.add_option("--alerts", alertsFile,
+                 "The alert rules (else $XDG_CONFIG_HOME/zelko/alerts.json, made when missing)");
   CLI::App* watch = app.add_subcommand("watch", "Log in and follow the boards until Ctrl-C");
   std::string login;
   zelko::cli::PasswordSources passwordSources;
@@ -217,9 +242,9 @@ int main(int argc, char** argv) {
                      "run on a terminal to be asked\n";
         return 2;
       }
-      return RunWatch(host, login, *choice.password, historyOptions);
+      return RunWatch(host, login, *choice.password, historyOptions, alertsFile);
     }
-    return RunScript(host, scriptPath, historyOptions);
+    return RunScript(host, scriptPath, historyOptions, alertsFile);
   } catch (const std::exception& error) {
     std::cerr << "zelko-cli: " << error.what() << '\n';
     return 1;

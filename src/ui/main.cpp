@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "alerts/alert_settings.h"
+#include "app/alert_watch.h"
 #include "app/main_form.h"
 #include "app/market_recorder.h"
 #include "feed/service_url.h"
@@ -44,6 +46,11 @@ struct Options {
       QStringLiteral("dir")};
   QCommandLineOption noHistory{QStringLiteral("no-history"),
                                QStringLiteral("Record no market history.")};
+  QCommandLineOption alerts{
+      QStringLiteral("alerts"),
+      QStringLiteral(
+          "The alert rules (else $XDG_CONFIG_HOME/zelko/alerts.json, made when missing)."),
+      QStringLiteral("file")};
   QCommandLineOption keepDays{
       QStringLiteral("keep-days"),
       QStringLiteral("Days of market history kept; older ones are removed at start-up."),
@@ -63,6 +70,7 @@ struct Options {
     parser.addOption(dataDir);
     parser.addOption(noHistory);
     parser.addOption(keepDays);
+    parser.addOption(alerts);
     for (QCommandLineOption* hidden : {&screenshots, &login, &clock}) {
       hidden->setFlags(QCommandLineOption::HiddenFromHelp);
       parser.addOption(*hidden);
@@ -176,6 +184,19 @@ int main(int argc, char** argv) {
   const auto history = zelko::history::MarketHistory::Start(
       historyOptions, WallClock(), [&notices](const std::string& text) { notices.Show(text); });
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
+  // The pictures of the documentation leave the user's rules alone too.
+  zelko::alerts::AlertsLoad alertRules{zelko::alerts::DefaultAlertSettings(), {}, false};
+  if (parser.isSet(options.alerts)) {
+    alertRules = zelko::alerts::LoadAlertSettings(parser.value(options.alerts).toStdString());
+  } else if (!parser.isSet(options.screenshots) && !parser.isSet(options.screenshot) &&
+             !zelko::alerts::DefaultAlertsFile().empty()) {
+    alertRules = zelko::alerts::LoadAlertSettings(zelko::alerts::DefaultAlertsFile());
+  }
+  if (!alertRules.problem.empty()) {
+    std::fprintf(stderr, "zelko: alert rules: %s; the default rules are used\n",
+                 alertRules.problem.c_str());
+  }
+  zelko::AlertWatch alertWatch(form, std::move(alertRules.settings), &WallClock);
   const zelko::ui::ImageLists images;
   zelko::ui::MainWindow window(form, platform, images);
   platform.SetMainWindow(&window);
