@@ -2,6 +2,7 @@
 
 #include <QTabWidget>
 #include <QToolButton>
+#include <utility>
 
 #include "app/main_form.h"
 #include "ui/alert_panel.h"
@@ -40,6 +41,7 @@ AlertDesk::AlertDesk(MainWindow& window, MainForm& form)
     panel_->setVisible(shown);
   });
   connect(panel_, &AlertPanel::matchChosen, this, &AlertDesk::SelectMatch);
+  connect(panel_->RulesButton(), &QToolButton::clicked, this, &AlertDesk::ShowRulesDialog);
   sounds_ = new AlertSounds(this);
   alerts_ = form_.Events().Subscribe<AlertRaised>([this](const AlertRaised& e) { Raised(e); });
 }
@@ -71,6 +73,30 @@ void AlertDesk::NotificationsOff(const QString& reason) {
                            .arg(QLatin1String(kNotificationsOff), reason);
   panel_->ShowNote(text);
   window_.ShowStatus(text);
+}
+
+void AlertDesk::SetRules(AlertRules rules) {
+  rules_ = std::move(rules);
+  panel_->RulesButton()->setVisible(static_cast<bool>(rules_.current));
+}
+
+AlertRulesDialog* AlertDesk::ShowRulesDialog() {
+  if (!rules_.current) return nullptr;
+  if (dialog_ == nullptr) {
+    // Made afresh each time, from the rules the engine runs with now.
+    AlertRules rules = rules_;
+    // Once saved, the file holds what the dialog wrote: its problem at start is gone.
+    rules.apply = [this](const alerts::AlertSettings& settings) {
+      if (rules_.apply) rules_.apply(settings);
+      rules_.problem.clear();
+    };
+    dialog_ = new AlertRulesDialog(std::move(rules), &window_);
+    dialog_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  dialog_->show();
+  dialog_->raise();
+  dialog_->activateWindow();
+  return dialog_;
 }
 
 bool AlertDesk::SelectMatch(const QString& matchId) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <string>
 
 #include "app/form_events.h"
+#include "ui/alert_rules_dialog.h"
 
 class QToolButton;
 
@@ -43,6 +45,11 @@ class AlertDesk final : public QObject {
   // else among the favourites. Returns whether a card was found.
   bool SelectMatch(const QString& matchId);
 
+  // The rules the window runs with; until they are set the list has no rules dialog.
+  void SetRules(AlertRules rules);
+  // Opens the rules dialog (one at a time), or shows the one open.
+  AlertRulesDialog* ShowRulesDialog();
+
  private:
   void Raised(const AlertRaised& event);
   void NotificationsOff(const QString& reason);
@@ -56,6 +63,8 @@ class AlertDesk final : public QObject {
   int count_ = 0;
   bool userToggled_ = false;
   Subscription alerts_;
+  AlertRules rules_;
+  QPointer<AlertRulesDialog> dialog_;
 };
 
 }  // namespace zelko::ui

@@ -1,8 +1,10 @@
 #include "ui/alert_panel.h"
 
 #include <QDateTime>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zelko::ui {
@@ -24,7 +26,18 @@ AlertPanel::AlertPanel(QWidget* parent) : QFrame(parent) {
   auto* title = new QLabel(QStringLiteral("Alerts"));
   title->setObjectName(QStringLiteral("AlertTitle"));
   title->setStyleSheet(QStringLiteral("font-weight: bold;"));
-  layout->addWidget(title);
+  rules_ = new QToolButton;
+  rules_->setObjectName(QStringLiteral("AlertRulesButton"));
+  rules_->setText(QStringLiteral("Rules..."));
+  rules_->setToolTip(
+      QStringLiteral("Switch the kinds of alerts on and off, set their thresholds "
+                     "and edit your own rules"));
+  rules_->hide();
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(0, 0, 0, 0);
+  header->addWidget(title, 1);
+  header->addWidget(rules_);
+  layout->addLayout(header);
   note_ = new QLabel;
   note_->setObjectName(QStringLiteral("AlertNote"));
   note_->setWordWrap(true);

@@ -8,6 +8,7 @@
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QToolButton;
 
 namespace zelko::ui {
 
@@ -28,6 +29,8 @@ class AlertPanel final : public QFrame {
   void ShowNote(const QString& text);
   QListWidget* List() const { return list_; }
   QLabel* Note() const { return note_; }
+  // Opens the rules dialog; hidden while the window has no rules to show.
+  QToolButton* RulesButton() const { return rules_; }
 
  signals:
   void matchChosen(const QString& matchId);
@@ -36,6 +39,7 @@ class AlertPanel final : public QFrame {
   void Chosen(QListWidgetItem* item);
 
   QLabel* note_ = nullptr;
+  QToolButton* rules_ = nullptr;
   QListWidget* list_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "app/market_recorder.h"
 #include "feed/service_url.h"
 #include "history/market_history.h"
+#include "ui/alert_desk.h"
 #include "ui/image_lists.h"
 #include "ui/main_window.h"
 #include "ui/qt_platform.h"
@@ -186,20 +188,30 @@ int main(int argc, char** argv) {
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
   // The pictures of the documentation leave the user's rules alone too.
   zelko::alerts::AlertsLoad alertRules{zelko::alerts::DefaultAlertSettings(), {}, false};
+  std::filesystem::path alertsFile;
   if (parser.isSet(options.alerts)) {
-    alertRules = zelko::alerts::LoadAlertSettings(parser.value(options.alerts).toStdString());
+    alertsFile = parser.value(options.alerts).toStdString();
+    alertRules = zelko::alerts::LoadAlertSettings(alertsFile);
   } else if (!parser.isSet(options.screenshots) && !parser.isSet(options.screenshot) &&
              !zelko::alerts::DefaultAlertsFile().empty()) {
-    alertRules = zelko::alerts::LoadAlertSettings(zelko::alerts::DefaultAlertsFile());
+    alertsFile = zelko::alerts::DefaultAlertsFile();
+    alertRules = zelko::alerts::LoadAlertSettings(alertsFile);
   }
   if (!alertRules.problem.empty()) {
     std::fprintf(stderr, "zelko: alert rules: %s; the default rules are used\n",
                  alertRules.problem.c_str());
   }
+  const std::string alertsProblem = alertRules.problem;
   zelko::AlertWatch alertWatch(form, std::move(alertRules.settings), &WallClock);
   const zelko::ui::ImageLists images;
   zelko::ui::MainWindow window(form, platform, images);
   platform.SetMainWindow(&window);
+  // The rules dialog saves where the rules came from, and the engine runs with them at once.
+  window.Alerts()->SetRules({alertsFile, alertsProblem,
+                             [&alertWatch] { return alertWatch.Engine().Settings(); },
+                             [&alertWatch](const zelko::alerts::AlertSettings& settings) {
+                               alertWatch.Engine().SetSettings(settings);
+                             }});
   platform.SetOpenListener([&window](const std::string& target, const QUrl& url, bool opened) {
     window.NoteOpened(target, url, opened);
   });

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QVariantMap>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +31,7 @@
 #include "support/loopback_server.h"
 #include "ui/alert_desk.h"
 #include "ui/alert_panel.h"
+#include "ui/alert_rules_dialog.h"
 #include "ui/alert_sounds.h"
 #include "ui/card_view.h"
 #include "ui/desktop_notifier.h"
@@ -330,6 +333,32 @@ class AlertsTest : public QObject {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(1)).center());
     QCOMPARE(h.CurrentRow(), row);
+  }
+
+  void theRulesButtonOpensTheDialogOnTheRulesInUse() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    QToolButton* rules = h.window->Alerts()->Panel()->RulesButton();
+    QVERIFY(rules->isHidden());
+    alerts::AlertSettings running = alerts::DefaultAlertSettings();
+    running.move.percent = 35;
+    h.window->Alerts()->SetRules({{},
+                                  {},
+                                  [&running] { return running; },
+                                  [&running](const alerts::AlertSettings& s) { running = s; }});
+    QVERIFY(!rules->isHidden());
+    QTest::mouseClick(h.Find<QAbstractButton>("AlertsButton"), Qt::LeftButton);
+    QTest::mouseClick(rules, Qt::LeftButton);
+    auto* dialog = h.window->findChild<AlertRulesDialog*>(QStringLiteral("AlertRulesDialog"));
+    QVERIFY(dialog != nullptr && dialog->isVisible());
+    auto* move = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("move-percent"));
+    QCOMPARE(move->value(), 35.0);
+    // One dialog at a time.
+    QTest::mouseClick(rules, Qt::LeftButton);
+    QCOMPARE(h.window->findChildren<AlertRulesDialog*>().size(), 1);
+    move->setValue(40);
+    QVERIFY(dialog->Save());
+    QCOMPARE(running.move.percent, 40.0);
   }
 
   void theButtonHidesTheListForGood() {
