@@ -3,6 +3,7 @@
 // as a desktop would. The window finds the bus through DBUS_SESSION_BUS_ADDRESS, as on a desktop.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAudioDecoder>
 #include <QDBusConnection>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -11,10 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <QVariantMap>
 #include <chrono>
 #include <cstdio>
@@ -246,6 +249,28 @@ class AlertsTest : public QObject {
     }
     // One sound per kind: the user hears which kind it was.
     QCOMPARE(names.size(), std::size(kinds));
+  }
+
+  // Qt Multimedia's backend reads the theme's Ogg files: what the player is handed, it can
+  // play on a machine with an audio output.
+  void theMediaBackendDecodesEverySound() {
+    for (AlertKind kind : {AlertKind::kStrangeBet, AlertKind::kBigBet, AlertKind::kGoal,
+                           AlertKind::kKickOff, AlertKind::kFullTime, AlertKind::kSpike,
+                           AlertKind::kMove, AlertKind::kVerdict, AlertKind::kUser}) {
+      QAudioDecoder decoder;
+      QVERIFY(decoder.isSupported());
+      int buffers = 0;
+      connect(&decoder, &QAudioDecoder::bufferReady, &decoder, [&decoder, &buffers] {
+        if (decoder.read().isValid()) ++buffers;
+      });
+      QSignalSpy finished(&decoder, &QAudioDecoder::finished);
+      decoder.setSource(QUrl::fromLocalFile(SoundFile(kind)));
+      decoder.start();
+      QTRY_VERIFY2(finished.count() == 1 || decoder.error() != QAudioDecoder::NoError,
+                   qPrintable(SoundName(kind)));
+      QVERIFY2(decoder.error() == QAudioDecoder::NoError, qPrintable(decoder.errorString()));
+      QVERIFY2(buffers > 0, qPrintable(SoundName(kind)));
+    }
   }
 
   void anAlertIsNotifiedOnceAndItsActionSelectsTheCard() {
