@@ -108,6 +108,7 @@ bool AlertDesk::SelectMatch(const QString& matchId) {
   window_.activateWindow();
   // The boards are there only after the login.
   if (form_.PageActive() != kBoardPage) return false;
+  window_.Pages()->setCurrentIndex(kBoardPage);
   const std::string id = matchId.toStdString();
   int tab = kWorkTab;
   CardView* view = window_.WorkBoard();
