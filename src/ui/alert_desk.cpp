@@ -17,7 +17,7 @@ namespace {
 constexpr int kBoardPage = 1;
 constexpr int kWorkTab = 0;
 constexpr int kFavouritesTab = 1;
-constexpr int kPanelWidth = 260;
+constexpr int kPanelWidth = 220;
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);

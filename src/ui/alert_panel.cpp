@@ -48,6 +48,7 @@ AlertPanel::AlertPanel(QWidget* parent) : QFrame(parent) {
   list_ = new QListWidget;
   list_->setObjectName(QStringLiteral("AlertList"));
   list_->setWordWrap(true);
+  list_->setAlternatingRowColors(true);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(list_, 1);

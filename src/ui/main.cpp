@@ -6,8 +6,10 @@
 #include <QPointer>
 #include <QStyleFactory>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -203,6 +205,11 @@ int main(int argc, char** argv) {
   }
   const std::string alertsProblem = alertRules.problem;
   zelko::AlertWatch alertWatch(form, std::move(alertRules.settings), &WallClock);
+  // The pictures of the documentation show the board as it is: no alert list opening beside it,
+  // no notification or sound on the desktop that takes them.
+  if (parser.isSet(options.screenshots) || parser.isSet(options.screenshot)) {
+    alertWatch.Engine().MuteAllUntil(std::numeric_limits<std::int64_t>::max());
+  }
   const zelko::ui::ImageLists images;
   zelko::ui::MainWindow window(form, platform, images);
   platform.SetMainWindow(&window);
