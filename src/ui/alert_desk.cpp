@@ -1,7 +1,10 @@
 #include "ui/alert_desk.h"
 
+#include <QDateTime>
+#include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <utility>
 
 #include "app/main_form.h"
@@ -18,6 +21,7 @@ constexpr int kBoardPage = 1;
 constexpr int kWorkTab = 0;
 constexpr int kFavouritesTab = 1;
 constexpr int kPanelWidth = 220;
+constexpr std::int64_t kMuteAllSeconds = 60 * 60;
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
@@ -42,6 +46,13 @@ AlertDesk::AlertDesk(MainWindow& window, MainForm& form)
   });
   connect(panel_, &AlertPanel::matchChosen, this, &AlertDesk::SelectMatch);
   connect(panel_->RulesButton(), &QToolButton::clicked, this, &AlertDesk::ShowRulesDialog);
+  connect(panel_, &AlertPanel::menuRequested, this, [this](const QString& id, const QPoint& at) {
+    if (!rules_.current) return;
+    auto* menu = new QMenu(panel_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    FillMenu(*menu, id);
+    menu->popup(at);
+  });
   sounds_ = new AlertSounds(this);
   alerts_ = form_.Events().Subscribe<AlertRaised>([this](const AlertRaised& e) { Raised(e); });
 }
@@ -97,6 +108,67 @@ AlertRulesDialog* AlertDesk::ShowRulesDialog() {
   dialog_->raise();
   dialog_->activateWindow();
   return dialog_;
+}
+
+void AlertDesk::ApplyAndKeep(const alerts::AlertSettings& settings) {
+  if (rules_.apply) rules_.apply(settings);
+  if (rules_.file.empty()) return;
+  // A file that could not be read is left as it is until the rules dialog replaces it.
+  if (!rules_.problem.empty()) {
+    window_.ShowStatus(
+        QStringLiteral("Alerts muted for this run only: the rules file could not "
+                       "be read"));
+    return;
+  }
+  std::string error;
+  if (!alerts::SaveAlertSettings(rules_.file, settings, error)) {
+    window_.ShowStatus(QStringLiteral("The alert rules were not saved: %1").arg(Q(error)));
+  }
+}
+
+void AlertDesk::MuteMatch(const QString& matchId, bool muted) {
+  if (!rules_.current || matchId.isEmpty()) return;
+  alerts::AlertSettings settings = rules_.current();
+  auto& list = settings.mutedMatches;
+  const std::string id = matchId.toStdString();
+  const auto found = std::find(list.begin(), list.end(), id);
+  if (muted == (found != list.end())) return;
+  if (muted) {
+    list.push_back(id);
+  } else {
+    list.erase(found);
+  }
+  ApplyAndKeep(settings);
+}
+
+void AlertDesk::MuteAllFor(std::int64_t seconds) {
+  if (!rules_.current) return;
+  alerts::AlertSettings settings = rules_.current();
+  settings.muteAllUntil = seconds > 0 ? QDateTime::currentSecsSinceEpoch() + seconds : 0;
+  ApplyAndKeep(settings);
+}
+
+void AlertDesk::FillMenu(QMenu& menu, const QString& matchId) {
+  if (!rules_.current) return;
+  const alerts::AlertSettings settings = rules_.current();
+  if (!matchId.isEmpty()) {
+    const auto& list = settings.mutedMatches;
+    const bool muted = std::find(list.begin(), list.end(), matchId.toStdString()) != list.end();
+    QAction* match = menu.addAction(muted ? QStringLiteral("Alerts of this match on again")
+                                          : QStringLiteral("Mute this match"));
+    match->setObjectName(QStringLiteral("MuteMatch"));
+    connect(match, &QAction::triggered, this,
+            [this, matchId, muted] { MuteMatch(matchId, !muted); });
+  }
+  const bool allMuted = settings.muteAllUntil > QDateTime::currentSecsSinceEpoch();
+  QAction* all = menu.addAction(allMuted ? QStringLiteral("All alerts on again")
+                                         : QStringLiteral("Mute all alerts for an hour"));
+  all->setObjectName(QStringLiteral("MuteAll"));
+  connect(all, &QAction::triggered, this,
+          [this, allMuted] { MuteAllFor(allMuted ? 0 : kMuteAllSeconds); });
+  menu.addSeparator();
+  QAction* rules = menu.addAction(QStringLiteral("Rules..."));
+  connect(rules, &QAction::triggered, this, &AlertDesk::ShowRulesDialog);
 }
 
 bool AlertDesk::SelectMatch(const QString& matchId) {

@@ -3,11 +3,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <string>
 
 #include "app/form_events.h"
 #include "ui/alert_rules_dialog.h"
 
+class QMenu;
 class QToolButton;
 
 namespace zelko {
@@ -50,9 +52,18 @@ class AlertDesk final : public QObject {
   // Opens the rules dialog (one at a time), or shows the one open.
   AlertRulesDialog* ShowRulesDialog();
 
+  // A match's alerts off or on again, and all alerts off for a while or on again; kept in the
+  // rules file as the rules are. Nothing happens until the rules are set.
+  void MuteMatch(const QString& matchId, bool muted);
+  void MuteAllFor(std::int64_t seconds);
+  // The alert list's context menu, for an alert of `matchId` (empty: no alert under the mouse).
+  void FillMenu(QMenu& menu, const QString& matchId);
+
  private:
   void Raised(const AlertRaised& event);
   void NotificationsOff(const QString& reason);
+  // Hands changed settings to the engine and keeps them in the rules file.
+  void ApplyAndKeep(const alerts::AlertSettings& settings);
 
   MainWindow& window_;
   MainForm& form_;

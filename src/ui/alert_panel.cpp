@@ -54,6 +54,12 @@ AlertPanel::AlertPanel(QWidget* parent) : QFrame(parent) {
   layout->addWidget(list_, 1);
   connect(list_, &QListWidget::itemClicked, this, &AlertPanel::Chosen);
   connect(list_, &QListWidget::itemActivated, this, &AlertPanel::Chosen);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    QListWidgetItem* item = list_->itemAt(pos);
+    emit menuRequested(item != nullptr ? item->data(kMatchIdRole).toString() : QString(),
+                       list_->viewport()->mapToGlobal(pos));
+  });
 }
 
 void AlertPanel::Add(const alerts::Alert& alert) {

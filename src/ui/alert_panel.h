@@ -34,6 +34,8 @@ class AlertPanel final : public QFrame {
 
  signals:
   void matchChosen(const QString& matchId);
+  // The context menu asked for on an alert of this match, at a place on the screen.
+  void menuRequested(const QString& matchId, const QPoint& globalPos);
 
  private:
   void Chosen(QListWidgetItem* item);

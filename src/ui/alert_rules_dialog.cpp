@@ -396,6 +396,12 @@ AlertSettings AlertRulesDialog::Settings(std::string& error) {
   error.clear();
   StoreRule();
   AlertSettings settings = base_;
+  // The mutes are not the dialog's: they may have changed from the alert list while it was open.
+  if (rules_.current) {
+    const AlertSettings now = rules_.current();
+    settings.mutedMatches = now.mutedMatches;
+    settings.muteAllUntil = now.muteAllUntil;
+  }
   for (std::size_t i = 0; i < kKinds; ++i) {
     KindSettings& kind = KindOf(settings, i);
     kind.enabled = kinds_[i].enabled->isChecked();

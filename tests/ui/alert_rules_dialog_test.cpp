@@ -21,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "alerts/alert_settings.h"
 #include "ui/alert_rules_dialog.h"
@@ -235,6 +236,17 @@ class AlertRulesDialogTest : public QObject {
     const alerts::AlertsLoad again = alerts::LoadAlertSettings(file);
     QVERIFY2(again.problem.empty(), again.problem.c_str());
     QVERIFY(again.settings == alerts::DefaultAlertSettings());
+  }
+
+  void mutesMadeWhileTheDialogIsOpenAreKept() {
+    const std::filesystem::path file = File("mutes.json");
+    Harness h(file);
+    h.running.mutedMatches = {"m1", "m2"};
+    h.running.muteAllUntil = 1900000000;
+    h.ClickSave();
+    const alerts::AlertsLoad load = alerts::LoadAlertSettings(file);
+    QCOMPARE(load.settings.mutedMatches, (std::vector<std::string>{"m1", "m2"}));
+    QCOMPARE(load.settings.muteAllUntil, std::int64_t{1900000000});
   }
 
   void removingARuleRemovesItFromTheFile() {

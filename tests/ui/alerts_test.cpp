@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QAudioDecoder>
 #include <QDBusConnection>
+#include <QDateTime>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -384,6 +386,46 @@ class AlertsTest : public QObject {
     move->setValue(40);
     QVERIFY(dialog->Save());
     QCOMPARE(running.move.percent, 40.0);
+  }
+
+  void theListsMenuMutesAMatchAndAllAlertsAndTheFileKeepsIt() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    const std::filesystem::path file =
+        std::filesystem::path(dir_.path().toStdString()) / "muted.json";
+    alerts::AlertSettings running = alerts::DefaultAlertSettings();
+    h.window->Alerts()->SetRules({file,
+                                  {},
+                                  [&running] { return running; },
+                                  [&running](const alerts::AlertSettings& s) { running = s; }});
+    h.Raise("m3", AlertKind::kGoal, "Home 3 - Away 3: goal, 1:0 (23')");
+    const auto trigger = [&h](const char* name, const QString& matchId) {
+      QMenu menu;
+      h.window->Alerts()->FillMenu(menu, matchId);
+      auto* action = menu.findChild<QAction*>(QLatin1String(name));
+      if (action == nullptr) return QString();
+      const QString text = action->text();
+      action->trigger();
+      return text;
+    };
+
+    QCOMPARE(trigger("MuteMatch", QStringLiteral("m3")), QStringLiteral("Mute this match"));
+    QCOMPARE(running.mutedMatches, std::vector<std::string>{"m3"});
+    QCOMPARE(alerts::LoadAlertSettings(file).settings.mutedMatches, std::vector<std::string>{"m3"});
+    QCOMPARE(trigger("MuteMatch", QStringLiteral("m3")),
+             QStringLiteral("Alerts of this match on again"));
+    QVERIFY(running.mutedMatches.empty());
+    QVERIFY(alerts::LoadAlertSettings(file).settings.mutedMatches.empty());
+    // Away from any alert, only all of them.
+    QVERIFY(trigger("MuteMatch", QString()).isEmpty());
+
+    const std::int64_t before = QDateTime::currentSecsSinceEpoch();
+    QCOMPARE(trigger("MuteAll", {}), QStringLiteral("Mute all alerts for an hour"));
+    QVERIFY(running.muteAllUntil >= before + 3600);
+    QVERIFY(running.muteAllUntil <= QDateTime::currentSecsSinceEpoch() + 3600);
+    QCOMPARE(alerts::LoadAlertSettings(file).settings.muteAllUntil, running.muteAllUntil);
+    QCOMPARE(trigger("MuteAll", {}), QStringLiteral("All alerts on again"));
+    QCOMPARE(running.muteAllUntil, std::int64_t{0});
   }
 
   void theButtonHidesTheListForGood() {
