@@ -34,6 +34,39 @@ void DesktopNotifier::Notify(const QString& summary, const QString& body, const 
     Fail(error.isValid() ? error.message() : QStringLiteral("no session bus"));
     return;
   }
+  const Pending notification{summary, body, matchId};
+  if (capabilities_ == Capabilities::kKnown) {
+    Send(notification);
+    return;
+  }
+  pending_.push_back(notification);
+  if (capabilities_ == Capabilities::kUnknown) AskCapabilities();
+}
+
+void DesktopNotifier::AskCapabilities() {
+  capabilities_ = Capabilities::kAsking;
+  const QDBusMessage call =
+      QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
+                                     QLatin1String(kInterface), QStringLiteral("GetCapabilities"));
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+    w->deleteLater();
+    const QDBusPendingReply<QStringList> reply = *w;
+    std::vector<Pending> waiting;
+    waiting.swap(pending_);
+    if (reply.isError()) {
+      // Asked again with the next notification: a service may start later.
+      capabilities_ = Capabilities::kUnknown;
+      Fail(reply.error().message());
+      return;
+    }
+    capabilities_ = Capabilities::kKnown;
+    markup_ = reply.value().contains(QStringLiteral("body-markup"));
+    for (const Pending& notification : waiting) Send(notification);
+  });
+}
+
+void DesktopNotifier::Send(const Pending& notification) {
   QDBusMessage call =
       QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
                                      QLatin1String(kInterface), QStringLiteral("Notify"));
@@ -41,11 +74,13 @@ void DesktopNotifier::Notify(const QString& summary, const QString& body, const 
   hints.insert(QStringLiteral("desktop-entry"), QLatin1String(kDesktopEntry));
   hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kUrgencyNormal));
   const QStringList actions{QLatin1String(kAction), QStringLiteral("Show")};
-  call << QStringLiteral("Zelko") << 0U << QStringLiteral("zelko") << summary << body << actions
-       << hints << -1;
+  const QString body = markup_ ? notification.body.toHtmlEscaped() : notification.body;
+  call << QStringLiteral("Zelko") << 0U << QStringLiteral("zelko") << notification.summary << body
+       << actions << hints << -1;
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this,
-          [this, matchId](QDBusPendingCallWatcher* w) { Answered(w, matchId); });
+  connect(
+      watcher, &QDBusPendingCallWatcher::finished, this,
+      [this, matchId = notification.matchId](QDBusPendingCallWatcher* w) { Answered(w, matchId); });
 }
 
 void DesktopNotifier::Answered(QDBusPendingCallWatcher* watcher, const QString& matchId) {

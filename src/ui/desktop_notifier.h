@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 class QDBusPendingCallWatcher;
 
@@ -41,11 +43,22 @@ class DesktopNotifier final : public QObject {
   void NotificationClosed(uint id, uint reason);
 
  private:
+  struct Pending {
+    QString summary, body, matchId;
+  };
+  void AskCapabilities();
+  void Send(const Pending& notification);
   void Answered(QDBusPendingCallWatcher* watcher, const QString& matchId);
   void Fail(const QString& reason);
 
   QDBusConnection bus_;
   QHash<uint, QString> shown_;  // notification ID -> match ID
+  // The service's capabilities are asked once, before the first notification: a body is sent
+  // as markup only to a service that reads it so.
+  enum class Capabilities : std::uint8_t { kUnknown, kAsking, kKnown };
+  Capabilities capabilities_ = Capabilities::kUnknown;
+  bool markup_ = false;
+  std::vector<Pending> pending_;  // waiting for the capabilities
   bool told_ = false;
 };
 

@@ -180,6 +180,7 @@ class NotificationServer final : public QObject {
     QVariantMap hints;
   };
   std::vector<Call> calls;
+  QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
 
  public slots:
   uint Notify(const QString& app, uint /*replaces*/, const QString& icon, const QString& summary,
@@ -188,7 +189,7 @@ class NotificationServer final : public QObject {
     calls.push_back({nextId_, app, icon, summary, body, actions, hints});
     return nextId_++;
   }
-  QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+  QStringList GetCapabilities() { return capabilities; }
   void CloseNotification(uint id) { emit NotificationClosed(id, 3); }
 
  signals:
@@ -329,6 +330,31 @@ class AlertsTest : public QObject {
     QCOMPARE(h.CurrentRow(), 0);
   }
 
+  // A service that reads the body as markup gets the text escaped; one that does not, as it is.
+  void theBodyIsEscapedForAServiceThatReadsMarkup_data() {
+    QTest::addColumn<bool>("markup");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("plain") << false << QStringLiteral("Home 4 - Away 4: odds < 1.50 & falling");
+    QTest::newRow("markup") << true
+                            << QStringLiteral("Home 4 - Away 4: odds &lt; 1.50 &amp; falling");
+  }
+  void theBodyIsEscapedForAServiceThatReadsMarkup() {
+    QFETCH(bool, markup);
+    QFETCH(QString, body);
+    NotificationService service;
+    if (markup) service.server.capabilities << QStringLiteral("body-markup");
+    QVERIFY(service.Register());
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    h.Raise("m4", AlertKind::kUser, "Home 4 - Away 4: odds < 1.50 & falling");
+    h.Raise("m5", AlertKind::kUser, "Home 5 - Away 5");
+    QTRY_COMPARE(service.server.calls.size(), std::size_t{2});
+    QCOMPARE(service.server.calls[0].body, body);
+    QCOMPARE(service.server.calls[1].body, QStringLiteral("Home 5 - Away 5"));
+    // The list shows the text as it is.
+    QVERIFY(h.List()->item(1)->text().endsWith(QStringLiteral("odds < 1.50 & falling")));
+  }
+
   void withoutAServiceTheListWorksAndTheWindowSaysSoOnce() {
     Harness h(*images_);
     QVERIFY(h.ShowAndLogin());
@@ -360,6 +386,13 @@ class AlertsTest : public QObject {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(1)).center());
     QCOMPARE(h.CurrentRow(), row);
+
+    // A service that starts later is used from the next alert on.
+    NotificationService service;
+    QVERIFY(service.Register());
+    h.Raise("m6", AlertKind::kVerdict, "Home 6 - Away 6: People W1 -> X");
+    QTRY_COMPARE(service.server.calls.size(), std::size_t{1});
+    QCOMPARE(service.server.calls[0].body, QStringLiteral("Home 6 - Away 6: People W1 -> X"));
   }
 
   void theRulesButtonOpensTheDialogOnTheRulesInUse() {
