@@ -134,7 +134,8 @@ std::int64_t ReadWhole(const Json& json, const std::string& path, std::int64_t m
                        std::int64_t max) {
   if (!json.is_number_integer()) Fail(path, "expected a whole number");
   const bool fits = json.is_number_unsigned()
-                        ? json.get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
+                        ? json.get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
+                              static_cast<std::int64_t>(json.get<std::uint64_t>()) >= min
                         : json.get<std::int64_t>() >= min && json.get<std::int64_t>() <= max;
   if (!fits) {
     Fail(path,
