@@ -69,16 +69,6 @@ bool Compare(double left, Comparison comparison, double right) {
   return false;
 }
 
-std::int64_t MarketMoney(const std::array<std::int64_t, history::kSelectionCount>& money,
-                         std::size_t selection) {
-  const int market = history::kSelectionMarket[selection];
-  std::int64_t total = 0;
-  for (std::size_t i = 0; i < history::kSelectionCount; ++i) {
-    if (history::kSelectionMarket[i] == market) total += money[i];
-  }
-  return total;
-}
-
 bool BeforeKickOff(std::string_view status) {
   return status != "LIVE" && status != "FINISH";
 }
@@ -151,6 +141,10 @@ void AlertEngine::Update(const MatchFacts& facts, std::int64_t now) {
   for (std::size_t i = 0; i < history::kSelectionCount; ++i) {
     if (match->opening[i] == 0) match->opening[i] = figures.odds[i];
   }
+  match->marketMoney = {};
+  for (std::size_t i = 0; i < history::kSelectionCount; ++i) {
+    match->marketMoney[static_cast<std::size_t>(history::kSelectionMarket[i])] += figures.money[i];
+  }
   if (match->points.empty() || match->points.back().money != figures.money) {
     match->points.push_back(Point{now, figures.money});
     // Keep one point at or before the start of the longest window.
@@ -180,23 +174,29 @@ void AlertEngine::Update(const MatchFacts& facts, std::int64_t now) {
   }
 }
 
+const AlertEngine::Point& AlertEngine::WindowStart(const Match& match, std::int64_t now,
+                                                   std::int64_t window) const {
+  const std::int64_t start = now - window;
+  // The last point at or before the window's start; the first one kept when none is.
+  const auto after = std::upper_bound(match.points.begin(), match.points.end(), start,
+                                      [](std::int64_t t, const Point& p) { return t < p.time; });
+  return after == match.points.begin() ? match.points.front() : *(after - 1);
+}
+
 std::int64_t AlertEngine::AddedWithin(const Match& match, std::size_t selection, std::int64_t now,
                                       std::int64_t window) const {
   if (match.points.empty()) return 0;
-  const std::int64_t start = now - window;
-  const auto after = std::upper_bound(match.points.begin(), match.points.end(), start,
-                                      [](std::int64_t t, const Point& p) { return t < p.time; });
-  const Point& from = after == match.points.begin() ? match.points.front() : *(after - 1);
-  return match.points.back().money[selection] - from.money[selection];
+  return match.points.back().money[selection] - WindowStart(match, now, window).money[selection];
 }
 
 bool AlertEngine::InScope(RuleScope scope, const std::vector<std::string>& leagues,
-                          const Match& match) const {
+                          const Match& match, int& favourite) const {
   switch (scope) {
     case RuleScope::kAll:
       return true;
     case RuleScope::kFavourites:
-      return isFavourite_ && isFavourite_(match.facts.id);
+      if (favourite < 0) favourite = isFavourite_ && isFavourite_(match.facts.id) ? 1 : 0;
+      return favourite == 1;
     case RuleScope::kLeagues:
       return std::find(leagues.begin(), leagues.end(), match.facts.league) != leagues.end();
   }
@@ -254,11 +254,14 @@ void AlertEngine::EvaluateMatch(Match& match, std::int64_t now, std::vector<Aler
   const history::SnapshotFigures& figures = match.facts.figures;
   const SpikeSettings& spike = settings_.spike;
   if (spike.kind.enabled && match.points.size() > 1) {
-    const std::int64_t window = static_cast<std::int64_t>(spike.windowMinutes) * kMinute;
+    const Point& last = match.points.back();
+    const Point& start =
+        WindowStart(match, now, static_cast<std::int64_t>(spike.windowMinutes) * kMinute);
     for (std::size_t i = 0; i < history::kSelectionCount; ++i) {
-      const std::int64_t added = AddedWithin(match, i, now, window);
+      const std::int64_t added = last.money[i] - start.money[i];
       if (added < spike.amount) continue;
-      const std::int64_t market = MarketMoney(match.points.back().money, i);
+      const std::int64_t market =
+          match.marketMoney[static_cast<std::size_t>(history::kSelectionMarket[i])];
       const double share =
           market > 0 ? 100.0 * static_cast<double>(added) / static_cast<double>(market) : 0.0;
       if (share < spike.percent) continue;
@@ -291,10 +294,11 @@ void AlertEngine::EvaluateMatch(Match& match, std::int64_t now, std::vector<Aler
                           now});
     }
   }
+  int favourite = -1;
   for (std::size_t r = 0; r < settings_.rules.size(); ++r) {
     const UserRule& rule = settings_.rules[r];
     if (!rule.enabled || rule.conditions.empty()) continue;
-    if (!InScope(rule.scope, rule.leagues, match)) continue;
+    if (!InScope(rule.scope, rule.leagues, match, favourite)) continue;
     const std::size_t selection = ruleSelections_[r];
     if (!Holds(rule, selection, match, now)) continue;
     const std::string_view name = history::kSelectionNames[selection];
@@ -329,7 +333,8 @@ bool AlertEngine::Holds(const UserRule& rule, std::size_t selection, const Match
         value = static_cast<double>(figures.odds[selection]) / 1000.0;
         break;
       case Field::kShare: {
-        const std::int64_t market = MarketMoney(figures.money, selection);
+        const std::int64_t market =
+            match.marketMoney[static_cast<std::size_t>(history::kSelectionMarket[selection])];
         if (market <= 0) return false;
         value = 100.0 * static_cast<double>(figures.money[selection]) / static_cast<double>(market);
         break;
