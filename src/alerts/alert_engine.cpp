@@ -118,6 +118,14 @@ AlertEngine::Match* AlertEngine::Find(std::string_view matchId) {
   return found == index_.end() ? nullptr : &matches_[found->second];
 }
 
+AlertEngine::Match& AlertEngine::FindOrAdd(std::string_view matchId) {
+  if (Match* match = Find(matchId)) return *match;
+  index_.emplace(std::string(matchId), matches_.size());
+  Match& match = matches_.emplace_back();
+  match.facts.id = std::string(matchId);
+  return match;
+}
+
 const AlertEngine::Match* AlertEngine::Find(std::string_view matchId) const {
   const auto found = index_.find(matchId);
   return found == index_.end() ? nullptr : &matches_[found->second];
@@ -132,11 +140,9 @@ std::int64_t AlertEngine::Horizon() const {
 
 void AlertEngine::Update(const MatchFacts& facts, std::int64_t now) {
   Match* match = Find(facts.id);
-  if (match == nullptr) {
-    index_.emplace(facts.id, matches_.size());
-    match = &matches_.emplace_back();
-  }
+  if (match == nullptr) match = &FindOrAdd(facts.id);
   match->facts = facts;
+  match->hasFacts = true;
   const history::SnapshotFigures& figures = match->facts.figures;
   for (std::size_t i = 0; i < history::kSelectionCount; ++i) {
     if (match->opening[i] == 0) match->opening[i] = figures.odds[i];
@@ -245,7 +251,9 @@ std::string AlertEngine::Teams(std::string_view matchId, std::string_view home,
 std::vector<Alert> AlertEngine::Evaluate(std::int64_t now) {
   std::vector<Alert> out;
   if (now < settings_.muteAllUntil) return out;
-  for (Match& match : matches_) EvaluateMatch(match, now, out);
+  for (Match& match : matches_) {
+    if (match.hasFacts) EvaluateMatch(match, now, out);
+  }
   return out;
 }
 
@@ -407,19 +415,25 @@ std::optional<Alert> AlertEngine::Goal(std::string_view matchId, std::string_vie
   if (settings_.goalScope == RuleScope::kFavourites && !(isFavourite_ && isFavourite_(matchId))) {
     return std::nullopt;
   }
-  const std::string teams = Teams(matchId, home, away);
-  std::string scorer(homeScored ? home : away);
-  if (scorer.empty()) scorer = homeScored ? "home side" : "away side";
-  // Each goal is its own alert: the score after it tells one from the next.
   if (Muted(matchId, now)) return std::nullopt;
-  if (!Fire("goal " + std::string(score), matchId, {}, settings_.goal.cooldownMinutes, now)) {
+  // Each goal is its own alert, told once however often a pass repeats it: a side's goal is
+  // new while fewer of its goals have been told than the score gives it. Two goals of a side
+  // in one pass both carry the score after the second.
+  Match& match = FindOrAdd(matchId);
+  const std::size_t side = homeScored ? 0 : 1;
+  std::array<double, 2> goals{};
+  if (ReadPair(score, goals) && match.goalsTold[side] >= static_cast<int>(goals[side])) {
     return std::nullopt;
   }
+  ++match.goalsTold[side];
+  std::string scorer(homeScored ? home : away);
+  if (scorer.empty()) scorer = homeScored ? "home side" : "away side";
   return Alert{"goal",
                AlertKind::kGoal,
                std::string(matchId),
                {},
-               teams + ": goal " + scorer + ", " + std::string(minute) + "' " + std::string(score),
+               Teams(matchId, home, away) + ": goal " + scorer + ", " + std::string(minute) + "' " +
+                   std::string(score),
                now};
 }
 
@@ -445,13 +459,7 @@ std::optional<Alert> AlertEngine::Verdicts(std::string_view matchId, std::string
   Match* match = Find(matchId);
   if (match == nullptr) {
     // Not on the board yet: what it says now is where changes are measured from.
-    MatchFacts facts;
-    facts.id = std::string(matchId);
-    facts.figures.bukm = std::string(book);
-    facts.figures.people = std::string(people);
-    index_.emplace(facts.id, matches_.size());
-    match = &matches_.emplace_back();
-    match->facts = std::move(facts);
+    match = &FindOrAdd(matchId);
     match->book = std::string(book);
     match->people = std::string(people);
     match->verdictsKnown = true;

@@ -92,6 +92,8 @@ class AlertEngine {
     std::string book;
     std::string people;
     bool verdictsKnown = false;
+    bool hasFacts = false;           // a refresh has told of it (not only an event)
+    std::array<int, 2> goalsTold{};  // the home and the away goals alerted
   };
   struct Hash {
     using is_transparent = void;
@@ -102,6 +104,7 @@ class AlertEngine {
   using Fired = std::unordered_map<std::string, std::int64_t, Hash, std::equal_to<>>;
 
   Match* Find(std::string_view matchId);
+  Match& FindOrAdd(std::string_view matchId);
   const Match* Find(std::string_view matchId) const;
   // `favourite` is the match's answer once asked (-1 until then): a rule scope asks it once
   // per match and evaluation at most.

@@ -125,6 +125,40 @@ TEST(AlertEngine, EachGoalAlertsOnceAndTheScopeCanBeTheFavourites) {
   }
 }
 
+TEST(AlertEngine, TwoGoalsOfASideInOnePassAreTwoAlerts) {
+  AlertSettings s = Quiet();
+  s.goal.enabled = true;
+  AlertEngine engine(s);
+  EXPECT_TRUE(engine.Goal("7", "A", "B", true, "10", "1:0", kT0));
+  // 1:0 to 3:1 in one pass: two home goals and an away goal, each told with the score after.
+  EXPECT_TRUE(engine.Goal("7", "A", "B", true, "63", "3:1", kT0 + 60));
+  EXPECT_TRUE(engine.Goal("7", "A", "B", true, "63", "3:1", kT0 + 60));
+  EXPECT_TRUE(engine.Goal("7", "A", "B", false, "63", "3:1", kT0 + 60));
+  // The same pass told again: nothing new.
+  EXPECT_FALSE(engine.Goal("7", "A", "B", true, "63", "3:1", kT0 + 120));
+  EXPECT_FALSE(engine.Goal("7", "A", "B", false, "63", "3:1", kT0 + 120));
+  // A goal of a match known by nothing else still names the match.
+  const auto other = engine.Goal("9", "", "", true, "5", "1:0", kT0);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->text, "match 9: goal home side, 5' 1:0");
+}
+
+TEST(AlertEngine, MatchesKnownOnlyByTheirEventsAreNotEvaluated) {
+  AlertSettings s = Quiet();
+  s.goal.enabled = true;
+  s.rules = {};
+  UserRule rule;
+  rule.name = "book not on W1";
+  rule.conditions = {{Field::kBookVerdict, Comparison::kNotEqual, 0, "W1"}};
+  s.rules.push_back(rule);
+  AlertEngine engine(s);
+  EXPECT_TRUE(engine.Goal("9", "A", "B", true, "5", "1:0", kT0));
+  EXPECT_FALSE(engine.Verdicts("10", "X", "X", kT0));
+  EXPECT_TRUE(engine.Evaluate(kT0).empty());
+  engine.Update(Facts("9", 2000, 3000, 4000, 1, 1, 1), kT0 + 1);
+  EXPECT_EQ(engine.Evaluate(kT0 + 1).size(), 1u);
+}
+
 TEST(AlertEngine, KickOffAndFullTimeOfFavouritesOnly) {
   AlertSettings s = Quiet();
   s.kickOff.enabled = true;
