@@ -148,6 +148,8 @@ TEST(AlertSettings, AMissingFileIsCreatedWithTheDefaults) {
   EXPECT_EQ(load.settings, DefaultAlertSettings());
   EXPECT_EQ(ReadAll(file), AlertSettingsJson(DefaultAlertSettings()));
   EXPECT_EQ(fs::status(file.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   // Read again, it is the file's.
   const AlertsLoad again = LoadAlertSettings(file);
   EXPECT_FALSE(again.created);
