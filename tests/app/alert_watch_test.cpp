@@ -101,5 +101,24 @@ TEST_F(AlertWatchTest, EachGoalOfALivePassOnceAndMutedMatchesStayQuiet) {
   EXPECT_EQ(alerts_[0].text, "Leeds - Hull: goal Leeds, 31' 1:0");
 }
 
+TEST_F(AlertWatchTest, TheKickOffOfAFavouriteOnly) {
+  h_.service.today = {Answer::Body(Reply(
+      {TodayMatch("5", "SOON", "Ajax", "PSV"), TodayMatch("6", "SOON", "Twente", "Vitesse")}))};
+  h_.service.live = {Answer::Body(Reply({})),
+                     Answer::Body(Reply({LiveMatch("5", "Ajax", "PSV", "0:0", "1"),
+                                         LiveMatch("6", "Twente", "Vitesse", "0:0", "1")}))};
+  Watch(SpikesAndGoals());
+  h_.Login();
+  ASSERT_TRUE(h_.OnBoardPage());
+  const int row = h_.form.RX2().LastRowWithId("5");
+  ASSERT_GE(row, 0);
+  h_.form.RX2CellClick(3, row);
+  ASSERT_GE(h_.form.RX3().LastRowWithId("5"), 0) << "not a favourite";
+  now_ += 60;
+  for (int i = 0; i < 60; ++i) h_.form.Timer1Timer();
+  ASSERT_EQ(Keys(), std::vector<std::string>{"kickoff 5 "});
+  EXPECT_EQ(alerts_[0].text, "Ajax - PSV: kick-off");
+}
+
 }  // namespace
 }  // namespace zelko
