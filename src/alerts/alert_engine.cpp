@@ -69,16 +69,6 @@ bool Compare(double left, Comparison comparison, double right) {
   return false;
 }
 
-std::int64_t MarketMoney(const std::array<std::int64_t, history::kSelectionCount>& money,
-                         std::size_t selection) {
-  const int market = history::kSelectionMarket[selection];
-  std::int64_t total = 0;
-  for (std::size_t i = 0; i < history::kSelectionCount; ++i) {
-    if (history::kSelectionMarket[i] == market) total += money[i];
-  }
-  return total;
-}
-
 bool BeforeKickOff(std::string_view status) {
   return status != "LIVE" && status != "FINISH";
 }
@@ -128,6 +118,14 @@ AlertEngine::Match* AlertEngine::Find(std::string_view matchId) {
   return found == index_.end() ? nullptr : &matches_[found->second];
 }
 
+AlertEngine::Match& AlertEngine::FindOrAdd(std::string_view matchId) {
+  if (Match* match = Find(matchId)) return *match;
+  index_.emplace(std::string(matchId), matches_.size());
+  Match& match = matches_.emplace_back();
+  match.facts.id = std::string(matchId);
+  return match;
+}
+
 const AlertEngine::Match* AlertEngine::Find(std::string_view matchId) const {
   const auto found = index_.find(matchId);
   return found == index_.end() ? nullptr : &matches_[found->second];
@@ -142,14 +140,16 @@ std::int64_t AlertEngine::Horizon() const {
 
 void AlertEngine::Update(const MatchFacts& facts, std::int64_t now) {
   Match* match = Find(facts.id);
-  if (match == nullptr) {
-    index_.emplace(facts.id, matches_.size());
-    match = &matches_.emplace_back();
-  }
+  if (match == nullptr) match = &FindOrAdd(facts.id);
   match->facts = facts;
+  match->hasFacts = true;
   const history::SnapshotFigures& figures = match->facts.figures;
   for (std::size_t i = 0; i < history::kSelectionCount; ++i) {
     if (match->opening[i] == 0) match->opening[i] = figures.odds[i];
+  }
+  match->marketMoney = {};
+  for (std::size_t i = 0; i < history::kSelectionCount; ++i) {
+    match->marketMoney[static_cast<std::size_t>(history::kSelectionMarket[i])] += figures.money[i];
   }
   if (match->points.empty() || match->points.back().money != figures.money) {
     match->points.push_back(Point{now, figures.money});
@@ -180,23 +180,29 @@ void AlertEngine::Update(const MatchFacts& facts, std::int64_t now) {
   }
 }
 
+const AlertEngine::Point& AlertEngine::WindowStart(const Match& match, std::int64_t now,
+                                                   std::int64_t window) const {
+  const std::int64_t start = now - window;
+  // The last point at or before the window's start; the first one kept when none is.
+  const auto after = std::upper_bound(match.points.begin(), match.points.end(), start,
+                                      [](std::int64_t t, const Point& p) { return t < p.time; });
+  return after == match.points.begin() ? match.points.front() : *(after - 1);
+}
+
 std::int64_t AlertEngine::AddedWithin(const Match& match, std::size_t selection, std::int64_t now,
                                       std::int64_t window) const {
   if (match.points.empty()) return 0;
-  const std::int64_t start = now - window;
-  const auto after = std::upper_bound(match.points.begin(), match.points.end(), start,
-                                      [](std::int64_t t, const Point& p) { return t < p.time; });
-  const Point& from = after == match.points.begin() ? match.points.front() : *(after - 1);
-  return match.points.back().money[selection] - from.money[selection];
+  return match.points.back().money[selection] - WindowStart(match, now, window).money[selection];
 }
 
 bool AlertEngine::InScope(RuleScope scope, const std::vector<std::string>& leagues,
-                          const Match& match) const {
+                          const Match& match, int& favourite) const {
   switch (scope) {
     case RuleScope::kAll:
       return true;
     case RuleScope::kFavourites:
-      return isFavourite_ && isFavourite_(match.facts.id);
+      if (favourite < 0) favourite = isFavourite_ && isFavourite_(match.facts.id) ? 1 : 0;
+      return favourite == 1;
     case RuleScope::kLeagues:
       return std::find(leagues.begin(), leagues.end(), match.facts.league) != leagues.end();
   }
@@ -245,7 +251,9 @@ std::string AlertEngine::Teams(std::string_view matchId, std::string_view home,
 std::vector<Alert> AlertEngine::Evaluate(std::int64_t now) {
   std::vector<Alert> out;
   if (now < settings_.muteAllUntil) return out;
-  for (Match& match : matches_) EvaluateMatch(match, now, out);
+  for (Match& match : matches_) {
+    if (match.hasFacts) EvaluateMatch(match, now, out);
+  }
   return out;
 }
 
@@ -254,11 +262,14 @@ void AlertEngine::EvaluateMatch(Match& match, std::int64_t now, std::vector<Aler
   const history::SnapshotFigures& figures = match.facts.figures;
   const SpikeSettings& spike = settings_.spike;
   if (spike.kind.enabled && match.points.size() > 1) {
-    const std::int64_t window = static_cast<std::int64_t>(spike.windowMinutes) * kMinute;
+    const Point& last = match.points.back();
+    const Point& start =
+        WindowStart(match, now, static_cast<std::int64_t>(spike.windowMinutes) * kMinute);
     for (std::size_t i = 0; i < history::kSelectionCount; ++i) {
-      const std::int64_t added = AddedWithin(match, i, now, window);
+      const std::int64_t added = last.money[i] - start.money[i];
       if (added < spike.amount) continue;
-      const std::int64_t market = MarketMoney(match.points.back().money, i);
+      const std::int64_t market =
+          match.marketMoney[static_cast<std::size_t>(history::kSelectionMarket[i])];
       const double share =
           market > 0 ? 100.0 * static_cast<double>(added) / static_cast<double>(market) : 0.0;
       if (share < spike.percent) continue;
@@ -291,10 +302,11 @@ void AlertEngine::EvaluateMatch(Match& match, std::int64_t now, std::vector<Aler
                           now});
     }
   }
+  int favourite = -1;
   for (std::size_t r = 0; r < settings_.rules.size(); ++r) {
     const UserRule& rule = settings_.rules[r];
     if (!rule.enabled || rule.conditions.empty()) continue;
-    if (!InScope(rule.scope, rule.leagues, match)) continue;
+    if (!InScope(rule.scope, rule.leagues, match, favourite)) continue;
     const std::size_t selection = ruleSelections_[r];
     if (!Holds(rule, selection, match, now)) continue;
     const std::string_view name = history::kSelectionNames[selection];
@@ -329,7 +341,8 @@ bool AlertEngine::Holds(const UserRule& rule, std::size_t selection, const Match
         value = static_cast<double>(figures.odds[selection]) / 1000.0;
         break;
       case Field::kShare: {
-        const std::int64_t market = MarketMoney(figures.money, selection);
+        const std::int64_t market =
+            match.marketMoney[static_cast<std::size_t>(history::kSelectionMarket[selection])];
         if (market <= 0) return false;
         value = 100.0 * static_cast<double>(figures.money[selection]) / static_cast<double>(market);
         break;
@@ -402,19 +415,25 @@ std::optional<Alert> AlertEngine::Goal(std::string_view matchId, std::string_vie
   if (settings_.goalScope == RuleScope::kFavourites && !(isFavourite_ && isFavourite_(matchId))) {
     return std::nullopt;
   }
-  const std::string teams = Teams(matchId, home, away);
-  std::string scorer(homeScored ? home : away);
-  if (scorer.empty()) scorer = homeScored ? "home side" : "away side";
-  // Each goal is its own alert: the score after it tells one from the next.
   if (Muted(matchId, now)) return std::nullopt;
-  if (!Fire("goal " + std::string(score), matchId, {}, settings_.goal.cooldownMinutes, now)) {
+  // Each goal is its own alert, told once however often a pass repeats it: a side's goal is
+  // new while fewer of its goals have been told than the score gives it. Two goals of a side
+  // in one pass both carry the score after the second.
+  Match& match = FindOrAdd(matchId);
+  const std::size_t side = homeScored ? 0 : 1;
+  std::array<double, 2> goals{};
+  if (ReadPair(score, goals) && match.goalsTold[side] >= static_cast<int>(goals[side])) {
     return std::nullopt;
   }
+  ++match.goalsTold[side];
+  std::string scorer(homeScored ? home : away);
+  if (scorer.empty()) scorer = homeScored ? "home side" : "away side";
   return Alert{"goal",
                AlertKind::kGoal,
                std::string(matchId),
                {},
-               teams + ": goal " + scorer + ", " + std::string(minute) + "' " + std::string(score),
+               Teams(matchId, home, away) + ": goal " + scorer + ", " + std::string(minute) + "' " +
+                   std::string(score),
                now};
 }
 
@@ -440,13 +459,7 @@ std::optional<Alert> AlertEngine::Verdicts(std::string_view matchId, std::string
   Match* match = Find(matchId);
   if (match == nullptr) {
     // Not on the board yet: what it says now is where changes are measured from.
-    MatchFacts facts;
-    facts.id = std::string(matchId);
-    facts.figures.bukm = std::string(book);
-    facts.figures.people = std::string(people);
-    index_.emplace(facts.id, matches_.size());
-    match = &matches_.emplace_back();
-    match->facts = std::move(facts);
+    match = &FindOrAdd(matchId);
     match->book = std::string(book);
     match->people = std::string(people);
     match->verdictsKnown = true;

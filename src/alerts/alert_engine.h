@@ -68,6 +68,7 @@ class AlertEngine {
   std::size_t MatchCount() const { return matches_.size(); }
 
  private:
+  static constexpr std::size_t kMarketCount = 6;  // 1X2 and the five Over/Under lines
   // A market point: the money of each selection at a time.
   struct Point {
     std::int64_t time = 0;
@@ -85,11 +86,14 @@ class AlertEngine {
   struct Match {
     MatchFacts facts;
     std::array<std::int32_t, history::kSelectionCount> opening{};
-    std::vector<Point> points;  // by time, within the longest window
+    std::vector<Point> points;                             // by time, within the longest window
+    std::array<std::int64_t, kMarketCount> marketMoney{};  // the money of each market now
     Live live;
     std::string book;
     std::string people;
     bool verdictsKnown = false;
+    bool hasFacts = false;           // a refresh has told of it (not only an event)
+    std::array<int, 2> goalsTold{};  // the home and the away goals alerted
   };
   struct Hash {
     using is_transparent = void;
@@ -100,8 +104,13 @@ class AlertEngine {
   using Fired = std::unordered_map<std::string, std::int64_t, Hash, std::equal_to<>>;
 
   Match* Find(std::string_view matchId);
+  Match& FindOrAdd(std::string_view matchId);
   const Match* Find(std::string_view matchId) const;
-  bool InScope(RuleScope scope, const std::vector<std::string>& leagues, const Match& match) const;
+  // `favourite` is the match's answer once asked (-1 until then): a rule scope asks it once
+  // per match and evaluation at most.
+  bool InScope(RuleScope scope, const std::vector<std::string>& leagues, const Match& match,
+               int& favourite) const;
+  const Point& WindowStart(const Match& match, std::int64_t now, std::int64_t window) const;
   // Whether an alert for this key may fire at `now`, and if so notes it as fired.
   bool Fire(std::string_view rule, std::string_view matchId, std::string_view selection,
             int cooldownMinutes, std::int64_t now);

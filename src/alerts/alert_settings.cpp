@@ -20,7 +20,8 @@ namespace zelko::alerts {
 
 namespace {
 
-using Json = nlohmann::json;
+// Written in the order a person reads it: the kinds, the rules, the mutes.
+using Json = nlohmann::ordered_json;
 
 constexpr std::array<std::pair<RuleScope, std::string_view>, 3> kScopeNames{{
     {RuleScope::kAll, "all"},
@@ -134,7 +135,8 @@ std::int64_t ReadWhole(const Json& json, const std::string& path, std::int64_t m
                        std::int64_t max) {
   if (!json.is_number_integer()) Fail(path, "expected a whole number");
   const bool fits = json.is_number_unsigned()
-                        ? json.get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
+                        ? json.get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
+                              static_cast<std::int64_t>(json.get<std::uint64_t>()) >= min
                         : json.get<std::int64_t>() >= min && json.get<std::int64_t>() <= max;
   if (!fits) {
     Fail(path,
@@ -532,6 +534,9 @@ bool SaveAlertSettings(const std::filesystem::path& file, const AlertSettings& s
     }
   }
   std::error_code ec;
+  // The user's rules are the user's own to read.
+  std::filesystem::permissions(
+      temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
   std::filesystem::rename(temporary, file, ec);
   if (ec) {
     error = ec.message();

@@ -36,7 +36,9 @@ AlertWatch::AlertWatch(MainForm& form, alerts::AlertSettings settings, Clock clo
     for (const LiveStatusChange& change : pass.statusChanges) {
       if (const int row = rx.LastRowWithId(change.matchId); row >= 0) UpdateRow(row, now);
     }
+    // The goals of the matches on the boards, as LiveStatGrid lists them.
     for (const LiveGoal& goal : pass.goals) {
+      if (!goal.onBoard) continue;
       Raise(engine_.Goal(goal.matchId, goal.home, goal.away, goal.side == GoalSide::kHome,
                          goal.minute, goal.score, now));
     }

@@ -93,9 +93,12 @@ int RunScript(const std::string& serviceHost, const std::string& scriptPath,
   zelko::MainForm form(platform, serviceHost);
   const auto history = StartHistory(historyOptions);
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
-  const zelko::AlertWatch alertWatch(form, LoadAlerts(alertsFile), &WallClock);
-  const zelko::cli::AlertOutput alertOutput(form, std::cout, zelko::cli::AlertFormat::kJsonLines);
   zelko::cli::ScriptRunner runner(form, std::cout, std::cerr);
+  // The alerts' time is the script's: its cooldowns and windows pass with the ticks.
+  const zelko::AlertWatch alertWatch(form, LoadAlerts(alertsFile), [&runner, start = WallClock()] {
+    return start + runner.TickedSeconds();
+  });
+  const zelko::cli::AlertOutput alertOutput(form, std::cout, zelko::cli::AlertFormat::kJsonLines);
   runner.SetHistoryStore(history->Store());
   if (scriptPath.empty()) return runner.Run(std::cin);
   std::ifstream script(scriptPath);
