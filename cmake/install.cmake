@@ -83,6 +83,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zelko.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its platform plugins at run time, so dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The alerts' sounds: the freedesktop theme's Ogg files, played through GStreamer's decoders and
+# sinks, which Qt Multimedia loads at run time too. Without them the alerts are only silent.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "sound-theme-freedesktop, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
   GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

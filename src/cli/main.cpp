@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -28,8 +29,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "alerts/alert_settings.h"
+#include "app/alert_watch.h"
 #include "app/main_form.h"
 #include "app/market_recorder.h"
+#include "cli/alert_output.h"
 #include "cli/cli_platform.h"
 #include "cli/history_commands.h"
 #include "cli/network_wait.h"
@@ -76,13 +80,31 @@ std::unique_ptr<zelko::history::MarketHistory> StartHistory(
   });
 }
 
+// The alert rules of --alerts FILE, else of the user's alerts.json; a problem with the file is
+// told on standard error and the defaults watch this run.
+zelko::alerts::AlertSettings LoadAlerts(const std::string& file) {
+  const std::filesystem::path path =
+      file.empty() ? zelko::alerts::DefaultAlertsFile() : std::filesystem::path(file);
+  if (path.empty()) return zelko::alerts::DefaultAlertSettings();
+  zelko::alerts::AlertsLoad load = zelko::alerts::LoadAlertSettings(path);
+  if (!load.problem.empty()) {
+    std::cerr << "zelko-cli: alert rules: " << load.problem << "; the default rules are used\n";
+  }
+  return std::move(load.settings);
+}
+
 int RunScript(const std::string& serviceHost, const std::string& scriptPath,
-              const zelko::history::HistoryOptions& historyOptions) {
+              const zelko::history::HistoryOptions& historyOptions, const std::string& alertsFile) {
   zelko::cli::CliPlatform platform(std::cout);
   zelko::MainForm form(platform, serviceHost);
   const auto history = StartHistory(historyOptions);
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
   zelko::cli::ScriptRunner runner(form, std::cout, std::cerr);
+  // The alerts' time is the script's: its cooldowns and windows pass with the ticks.
+  const zelko::AlertWatch alertWatch(form, LoadAlerts(alertsFile), [&runner, start = WallClock()] {
+    return start + runner.TickedSeconds();
+  });
+  const zelko::cli::AlertOutput alertOutput(form, std::cout, zelko::cli::AlertFormat::kJsonLines);
   runner.SetHistoryStore(history->Store());
   if (scriptPath.empty()) return runner.Run(std::cin);
   std::ifstream script(scriptPath);
@@ -94,7 +116,7 @@ int RunScript(const std::string& serviceHost, const std::string& scriptPath,
 }
 
 int RunWatch(const std::string& serviceHost, const std::string& login, const std::string& password,
-             const zelko::history::HistoryOptions& historyOptions,
+             const zelko::history::HistoryOptions& historyOptions, const std::string& alertsFile,
              zelko::cli::WatchOptions watchOptions) {
   // On a terminal no line is longer than the window is wide, whoever prints it.
   zelko::cli::TerminalOutput terminal(std::cout, STDOUT_FILENO);
@@ -103,6 +125,8 @@ int RunWatch(const std::string& serviceHost, const std::string& login, const std
   zelko::MainForm form(platform, serviceHost);
   const auto history = StartHistory(historyOptions);
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
+  const zelko::AlertWatch alertWatch(form, LoadAlerts(alertsFile), &WallClock);
+  const zelko::cli::AlertOutput alertOutput(form, out, zelko::cli::AlertFormat::kTerminal);
   watchOptions.terminalWidth = terminal.Width();
   watchOptions.clock = [&platform] { return platform.LocalTime(); };
   zelko::cli::WatchSession session(form, out, std::move(watchOptions));
@@ -150,6 +174,9 @@ int main(int argc, char** argv) {
   app.add_option("--service", service,
                  "The data service, HOST[:PORT] (else $ZELKO_SERVICE, else 127.0.0.1:8024)");
   app.add_option("--script", scriptPath, "Read commands from FILE instead of standard input");
+  std::string alertsFile;
+  app.add_option("--alerts", alertsFile,
+                 "The alert rules (else $XDG_CONFIG_HOME/zelko/alerts.json, made when missing)");
   CLI::App* watch = app.add_subcommand("watch", "Log in and follow the boards until Ctrl-C");
   std::string login;
   zelko::cli::PasswordSources passwordSources;
@@ -257,9 +284,10 @@ int main(int argc, char** argv) {
       }
       zelko::cli::WatchOptions watchOptions;
       watchOptions.filter = zelko::cli::WatchFilter(liveOnly, league, team);
-      return RunWatch(host, login, *choice.password, historyOptions, std::move(watchOptions));
+      return RunWatch(host, login, *choice.password, historyOptions, alertsFile,
+                      std::move(watchOptions));
     }
-    return RunScript(host, scriptPath, historyOptions);
+    return RunScript(host, scriptPath, historyOptions, alertsFile);
   } catch (const std::exception& error) {
     std::cerr << "zelko-cli: " << error.what() << '\n';
     return 1;

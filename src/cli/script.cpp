@@ -269,10 +269,12 @@ void ScriptRunner::Cell(const Command& command, long lineNumber) {
 void ScriptRunner::Tick(const Command& command) {
   const bool live = command.target == "Timer1";
   for (std::int64_t i = 0; i < command.count && !form_.Closed(); ++i) {
-    // A disabled timer delivers nothing: its tick is dropped.
+    // A disabled timer delivers nothing: its tick is dropped, its second passes all the same.
     if (live) {
+      ++timer1Seconds_;
       if (form_.Timer1().enabled) form_.Timer1Timer();
     } else {
+      ++timer2Seconds_;
       if (form_.Timer2().enabled) form_.Timer2Timer();
     }
   }

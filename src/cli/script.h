@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <istream>
 #include <optional>
@@ -51,6 +52,9 @@ class ScriptRunner {
   void Execute(const Command& command, long lineNumber);
   // The store `dump history` reads; none: every match's history is empty.
   void SetHistoryStore(history::HistoryStore* store) { historyStore_ = store; }
+  // The seconds of the form's clock the script has ticked so far: a script's time is its
+  // ticks, however fast it runs them.
+  std::int64_t TickedSeconds() const { return std::max(timer1Seconds_, timer2Seconds_); }
 
  private:
   void Click(const std::string& control);
@@ -63,6 +67,8 @@ class ScriptRunner {
   std::ostream& out_;
   std::ostream& err_;
   history::HistoryStore* historyStore_ = nullptr;
+  std::int64_t timer1Seconds_ = 0;
+  std::int64_t timer2Seconds_ = 0;
 };
 
 }  // namespace zelko::cli

@@ -6,16 +6,22 @@
 #include <QPointer>
 #include <QStyleFactory>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "alerts/alert_settings.h"
+#include "app/alert_watch.h"
 #include "app/main_form.h"
 #include "app/market_recorder.h"
 #include "feed/service_url.h"
 #include "history/market_history.h"
+#include "ui/alert_desk.h"
 #include "ui/image_lists.h"
 #include "ui/main_window.h"
 #include "ui/qt_platform.h"
@@ -44,6 +50,11 @@ struct Options {
       QStringLiteral("dir")};
   QCommandLineOption noHistory{QStringLiteral("no-history"),
                                QStringLiteral("Record no market history.")};
+  QCommandLineOption alerts{
+      QStringLiteral("alerts"),
+      QStringLiteral(
+          "The alert rules (else $XDG_CONFIG_HOME/zelko/alerts.json, made when missing)."),
+      QStringLiteral("file")};
   QCommandLineOption keepDays{
       QStringLiteral("keep-days"),
       QStringLiteral("Days of market history kept; older ones are removed at start-up."),
@@ -63,6 +74,7 @@ struct Options {
     parser.addOption(dataDir);
     parser.addOption(noHistory);
     parser.addOption(keepDays);
+    parser.addOption(alerts);
     for (QCommandLineOption* hidden : {&screenshots, &login, &clock}) {
       hidden->setFlags(QCommandLineOption::HiddenFromHelp);
       parser.addOption(*hidden);
@@ -176,10 +188,38 @@ int main(int argc, char** argv) {
   const auto history = zelko::history::MarketHistory::Start(
       historyOptions, WallClock(), [&notices](const std::string& text) { notices.Show(text); });
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
+  // The pictures of the documentation leave the user's rules alone too.
+  zelko::alerts::AlertsLoad alertRules{zelko::alerts::DefaultAlertSettings(), {}, false};
+  std::filesystem::path alertsFile;
+  if (parser.isSet(options.alerts)) {
+    alertsFile = parser.value(options.alerts).toStdString();
+    alertRules = zelko::alerts::LoadAlertSettings(alertsFile);
+  } else if (!parser.isSet(options.screenshots) && !parser.isSet(options.screenshot) &&
+             !zelko::alerts::DefaultAlertsFile().empty()) {
+    alertsFile = zelko::alerts::DefaultAlertsFile();
+    alertRules = zelko::alerts::LoadAlertSettings(alertsFile);
+  }
+  if (!alertRules.problem.empty()) {
+    std::fprintf(stderr, "zelko: alert rules: %s; the default rules are used\n",
+                 alertRules.problem.c_str());
+  }
+  const std::string alertsProblem = alertRules.problem;
+  zelko::AlertWatch alertWatch(form, std::move(alertRules.settings), &WallClock);
+  // The pictures of the documentation show the board as it is: no alert list opening beside it,
+  // no notification or sound on the desktop that takes them.
+  if (parser.isSet(options.screenshots) || parser.isSet(options.screenshot)) {
+    alertWatch.Engine().MuteAllUntil(std::numeric_limits<std::int64_t>::max());
+  }
   const zelko::ui::ImageLists images;
   zelko::ui::MainWindow window(form, platform, images);
   window.SetMarketHistory(history.get());
   platform.SetMainWindow(&window);
+  // The rules dialog saves where the rules came from, and the engine runs with them at once.
+  window.Alerts()->SetRules({alertsFile, alertsProblem,
+                             [&alertWatch] { return alertWatch.Engine().Settings(); },
+                             [&alertWatch](const zelko::alerts::AlertSettings& settings) {
+                               alertWatch.Engine().SetSettings(settings);
+                             }});
   platform.SetOpenListener([&window](const std::string& target, const QUrl& url, bool opened) {
     window.NoteOpened(target, url, opened);
   });

@@ -29,6 +29,8 @@
 #include "feed/service_url.h"
 #include "grid/columns.h"
 #include "ui/activity_notes.h"
+#include "ui/alert_desk.h"
+#include "ui/alert_panel.h"
 #include "ui/card_view.h"
 #include "ui/clickable_label.h"
 #include "ui/freshness_bar.h"
@@ -263,6 +265,8 @@ QWidget* MainWindow::BuildBoardPage() {
   top->addStretch();
   top->addWidget(cutNotice_);
   top->addWidget(freshness_);
+  alerts_ = new AlertDesk(*this, form_);
+  top->addWidget(alerts_->Button());
   top->addWidget(legend);
   top->addWidget(livetime_);
   layout->addLayout(top);
@@ -272,7 +276,12 @@ QWidget* MainWindow::BuildBoardPage() {
   page2_->addTab(BuildFavouritesPage(), images_.TabIcon(kFavoriteIcon), QStringLiteral("Favorite"));
   connect(page2_, &QTabWidget::currentChanged, this,
           [this](int index) { form_.SetPage2Active(index); });
-  layout->addWidget(page2_, 1);
+  auto* middle = new QHBoxLayout;
+  middle->setContentsMargins(0, 0, 0, 0);
+  middle->setSpacing(2);
+  middle->addWidget(page2_, 1);
+  middle->addWidget(alerts_->Panel());
+  layout->addLayout(middle, 1);
 
   auto* bottom = new QHBoxLayout;
   bottom->setContentsMargins(2, 0, 2, 2);

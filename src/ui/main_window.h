@@ -32,6 +32,7 @@ class MarketHistory;
 
 namespace zelko::ui {
 
+class AlertDesk;
 class CardView;
 class ClickableLabel;
 class FreshnessBar;
@@ -68,6 +69,8 @@ class MainWindow final : public QWidget {
   // and the form's handlers while one waits. Without a guard every handler runs at once.
   void SetTransferGuard(TransferGuard* guard);
   FreshnessBar* Freshness() const { return freshness_; }
+  // The alerts raised by the form: the list beside the board, the sounds, the notifications.
+  AlertDesk* Alerts() const { return alerts_; }
 
   CardView* WorkBoard() const { return rx2_; }
   CardView* Favourites() const { return rx3_; }
@@ -141,6 +144,7 @@ class MainWindow final : public QWidget {
   QTimer* timer2_ = nullptr;
   QLabel* statusLine_ = nullptr;
   QLabel* cutNotice_ = nullptr;
+  AlertDesk* alerts_ = nullptr;
   Subscription replyCuts_;
   LegendDialog* legend_ = nullptr;
   struct OpenNote {

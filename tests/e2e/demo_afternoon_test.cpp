@@ -3,7 +3,9 @@
 // timer ticks of the seconds that have passed, so that the live and money refreshes come as
 // often as they would for a user watching the afternoon. Along the way it follows the matches
 // on RX, double-clicks the rows about to start or running, and at the end reads what the
-// service stored in its SQLite file and shows on its status page.
+// service stored in its SQLite file and shows on its status page. Every StrangeBet, BigBet and
+// goal of the afternoon raises its alert once, and the heavy money bursts of the service raise
+// a spike alert within one money refresh.
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -208,13 +211,43 @@ class DemoAfternoon : public ::testing::Test {
         continue;
       }
       if (parsed.value("grid", "") == grid) return parsed;
-      if (parsed.contains("event")) events_.push_back(std::move(parsed));
+      if (parsed.value("event", "") == "alert") {
+        alerts_.emplace_back(lookMinute_, std::move(parsed));
+      } else if (parsed.contains("event")) {
+        events_.push_back(std::move(parsed));
+      }
     }
   }
 
   fs::path dir_;
   std::vector<json> events_;
+  // The alert lines, each with the simulated minute of the look that read it.
+  std::vector<std::pair<int, json>> alerts_;
+  int lookMinute_ = kStart;
+  json bursts_;
 };
+
+// The alerts the afternoon is watched with: the signals, every goal, and money of at least
+// 500 within 5 minutes and 5 % of its market (again a minute later, so that no burst hides
+// behind an earlier one's cooldown); nothing else.
+std::string AfternoonAlerts() {
+  return json{{"kinds",
+               {{"strangebet", {{"enabled", true}}},
+                {"bigbet", {{"enabled", true}}},
+                {"goal", {{"enabled", true}, {"scope", "all"}}},
+                {"kickoff", {{"enabled", false}}},
+                {"fulltime", {{"enabled", false}}},
+                {"spike",
+                 {{"enabled", true},
+                  {"amount", 500},
+                  {"window_minutes", 5},
+                  {"percent", 5},
+                  {"cooldown_minutes", 1}}},
+                {"move", {{"enabled", false}}},
+                {"verdict", {{"enabled", false}}}}},
+              {"rules", json::array()}}
+      .dump(1);
+}
 
 TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   const fs::path db = dir_ / "demo.sqlite";
@@ -231,8 +264,15 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   const std::string host = "127.0.0.1:" + std::to_string(port);
 
   CommandPipe commands(dir_ / "commands");
-  Child cli(ZELKO_CLI_PATH, {"--service", host, "--script", (dir_ / "commands").string()},
-            (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}});
+  const fs::path rules = dir_ / "alerts.json";
+  {
+    std::ofstream out(rules);
+    out << AfternoonAlerts();
+  }
+  Child cli(
+      ZELKO_CLI_PATH,
+      {"--service", host, "--script", (dir_ / "commands").string(), "--alerts", rules.string()},
+      (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}});
   ASSERT_TRUE(commands.Connect(10s)) << "zelko-cli did not open its script";
 
   commands.Send("type loginedit demo\ntype passedit demo\nclick LOGIN\ndump form\ndump RX\n");
@@ -255,10 +295,13 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   long long ticksSent = 0;
   int simMinute = kStart;
   int looks = 0;
+  std::map<std::string, std::string> idOfMy;
+  std::vector<int> lookMinutes;  // the simulated minute of each look after the first
 
   const auto look = [&](const json& rx) {
     ++looks;
     for (int row = 0; row < rx["rows"].get<int>(); ++row) {
+      idOfMy[Text(rx, row, kMy)] = Text(rx, row, kId);
       std::vector<std::string>& seen = course[Text(rx, row, kId)];
       const std::string status = Text(rx, row, kStatus);
       if (seen.empty() || seen.back() != status) seen.push_back(status);
@@ -270,6 +313,8 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
     std::this_thread::sleep_until(started + kStep * looks);
     const double realSeconds = std::chrono::duration<double>(Steady::now() - started).count();
     simMinute = kStart + static_cast<int>(realSeconds * kSpeed / 60);
+    lookMinute_ = simMinute;
+    lookMinutes.push_back(simMinute);
     // The seconds of the monitor's own clock that have gone by since the last look.
     const long long ticks = static_cast<long long>(realSeconds * kSpeed) - ticksSent;
     ticksSent += ticks;
@@ -382,6 +427,10 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
     ASSERT_TRUE(reply) << "no status page";
     EXPECT_EQ(reply->status, 200);
     page = reply->body;
+    const auto bursts = client.Get("/demo/bursts");
+    ASSERT_TRUE(bursts) << "no bursts";
+    bursts_ = json::parse(bursts->body, nullptr, false);
+    ASSERT_TRUE(bursts_.contains("bursts")) << bursts->body.substr(0, 200);
   }
   service.Terminate();
   const Finished serviceDone = service.Wait(10s);
@@ -405,15 +454,90 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
             std::string::npos)
       << "the status page does not count the " << stored.total << " signals";
 
+  // The alerts: one for every StrangeBet listed, BigBet sent and goal shown, and no more.
+  std::multiset<std::pair<std::string, std::string>> strangeAlerts;
+  std::multiset<std::string> bigBetAlerts;
+  std::multiset<std::string> goalAlerts;
+  std::map<std::pair<std::string, std::string>, std::vector<int>> spikeAlerts;
+  for (const auto& [minute, alert] : alerts_) {
+    for (const char* key : {"rule", "kind", "match", "selection", "text"}) {
+      ASSERT_TRUE(alert.contains(key) && alert[key].is_string()) << alert.dump();
+    }
+    const std::string kind = alert["kind"];
+    const std::string match = alert["match"];
+    if (kind == "strangebet") {
+      strangeAlerts.emplace(match, alert["selection"]);
+    } else if (kind == "bigbet") {
+      bigBetAlerts.insert(match);
+    } else if (kind == "goal") {
+      goalAlerts.insert(alert["text"].get<std::string>());
+    } else if (kind == "spike") {
+      spikeAlerts[{match, alert["selection"]}].push_back(minute);
+    } else {
+      ADD_FAILURE() << "an alert of a kind switched off: " << alert.dump();
+    }
+  }
+  std::multiset<std::pair<std::string, std::string>> strangeListed;
+  for (const auto& [my, bet] : listed) {
+    const std::string label = bet == "WIN1"   ? "W1"
+                              : bet == "DRAW" ? "X"
+                              : bet == "WIN2" ? "W2"
+                                              : bet;
+    strangeListed.emplace(idOfMy[my], label);
+  }
+  EXPECT_EQ(strangeAlerts, strangeListed) << "one StrangeBet alert a StrangeBet listed";
+  // A BigBet sent again for the same verdict is no new alert: compared as sets, each alert
+  // on its own (match, selection).
+  const std::set<std::string> bigBetsStored(stored.ids["/bf/bb.php"].begin(),
+                                            stored.ids["/bf/bb.php"].end());
+  EXPECT_EQ(std::set<std::string>(bigBetAlerts.begin(), bigBetAlerts.end()), bigBetsStored)
+      << "a BigBet alert for every match a BigBet was sent for";
+  std::set<std::pair<std::string, std::string>> bigBetKeys;
+  for (const auto& [minute, alert] : alerts_) {
+    if (alert["kind"] != "bigbet") continue;
+    EXPECT_TRUE(bigBetKeys.emplace(alert["match"], alert["selection"]).second)
+        << "a BigBet alert twice: " << alert.dump();
+  }
+  std::multiset<std::string> goalLines;
+  for (int row = 0; row < stat["rows"].get<int>(); ++row) {
+    const std::string event = Text(stat, row, kStatEvent);
+    if (event.size() <= 5 || event.compare(event.size() - 5, 5, " Goal") != 0) continue;
+    // "Home - Away: goal Scorer, 23' 0:1"
+    goalLines.insert(Text(stat, row, 3) + " - " + Text(stat, row, 4) + ": goal " +
+                     event.substr(0, event.size() - 5) + ", " + Text(stat, row, 6) + "' " +
+                     Text(stat, row, 5));
+  }
+  EXPECT_EQ(goalAlerts, goalLines) << "one goal alert a goal";
+
+  // Each heavy burst that reached the feed while the board was watched raised a spike alert
+  // on its selection at the first or second look after it: within one money refresh.
+  int heavyChecked = 0;
+  for (const json& burst : bursts_["bursts"]) {
+    if (burst["kind"] != "heavy") continue;
+    const int minute = burst["minute"];
+    const auto first = std::lower_bound(lookMinutes.begin(), lookMinutes.end(), minute);
+    if (minute <= kStart + 5 || first == lookMinutes.end() || first + 1 == lookMinutes.end()) {
+      continue;
+    }
+    if (!course.count(burst["id"])) continue;
+    ++heavyChecked;
+    const auto& at = spikeAlerts[{burst["id"], burst["selection"]}];
+    EXPECT_TRUE(
+        std::any_of(at.begin(), at.end(), [&](int m) { return m == *first || m == first[1]; }))
+        << "no spike alert for the heavy burst " << burst.dump() << " at the looks of minutes "
+        << *first << " and " << first[1];
+  }
+  EXPECT_GE(heavyChecked, 1) << "heavy bursts while the board was watched";
+
   const double realSeconds = std::chrono::duration<double>(Steady::now() - started).count();
   std::printf(
       "afternoon 14:00-18:00 in %.1f s: %zu matches on RX, %d went live, %d SOON->LIVE->FINISH, "
       "%d goal lines, %d analyses, %d StrangeBets, %d BigBets; stored: %d analyses, %d "
       "StrangeBets, "
-      "%d BigBets (%lld signals)\n",
+      "%d BigBets (%lld signals); %zu alerts, %d heavy bursts each with its spike alert\n",
       realSeconds, course.size(), wentLive, fullCourses, goals, analyses, strangeBets, bigBets,
       stored.byPath["/bf/bffa.php"], stored.byPath["/bf/sb.php"], stored.byPath["/bf/bb.php"],
-      stored.total);
+      stored.total, alerts_.size(), heavyChecked);
 }
 
 }  // namespace
