@@ -179,11 +179,10 @@ int RunRecordCommand(const history::HistoryOptions& options, const RecordQuery& 
   if (!opened.store) return 1;
   try {
     const auto record = record::SignalRecord::Open(opened.store->File());
-    const auto signals = record->Signals(query.from, query.to);
     if (query.signals) {
-      PrintSignals(signals, query.format, out);
+      PrintSignals(record->Signals(query.from, query.to), query.format, out);
     } else {
-      PrintAggregates(record::Aggregates(signals, query.by), query.format, out);
+      PrintAggregates(record->Aggregates(query.by, query.from, query.to), query.format, out);
     }
   } catch (const history::HistoryError& failure) {
     err << "zelko-cli: " << failure.what() << '\n';

@@ -8,60 +8,75 @@ namespace zelko::record {
 
 namespace {
 
-struct Sum {
-  int count = 0;
-  int hits = 0;
-  int voids = 0;
-  int open = 0;
-  double profit = 0;
-  double clv = 0;
-  int clvCount = 0;
-
-  void Add(const Signal& signal) {
-    switch (signal.result) {
-      case Result::kOpen:
-        ++open;
-        return;
-      case Result::kVoid:
-        ++voids;
-        return;
-      case Result::kWon:
-        ++hits;
-        break;
-      case Result::kLost:
-        break;
-    }
-    ++count;
-    profit += signal.Profit();
-    if (const auto value = ClosingLineValue(signal.odds, signal.closing)) {
-      clv += *value;
-      ++clvCount;
-    }
-  }
-
-  Aggregate Make(std::string group) const {
-    Aggregate aggregate;
-    aggregate.group = std::move(group);
-    aggregate.count = count;
-    aggregate.hits = hits;
-    aggregate.voids = voids;
-    aggregate.open = open;
-    aggregate.hitRate = count > 0 ? static_cast<double>(hits) / count : 0.0;
-    aggregate.interval = Wilson(hits, count);
-    aggregate.profit = profit;
-    aggregate.roi = count > 0 ? profit / count : 0.0;
-    aggregate.clv = clvCount > 0 ? clv / clvCount : 0.0;
-    aggregate.clvCount = clvCount;
-    return aggregate;
-  }
-};
-
 // The bands' lower bounds, thousandths.
 constexpr std::array<std::int32_t, 4> kBandFloors{1500, 2000, 3000, 5000};
-constexpr std::array<std::string_view, 5> kBandNames{"<1.50", "1.50-1.99", "2.00-2.99", "3.00-4.99",
-                                                     "5.00+"};
+constexpr std::array<std::string_view, kOddsBandCount> kBandNames{
+    "<1.50", "1.50-1.99", "2.00-2.99", "3.00-4.99", "5.00+", "none"};
 
 }  // namespace
+
+void Tally::Add(const Signal& signal) {
+  switch (signal.result) {
+    case Result::kOpen:
+      ++open;
+      return;
+    case Result::kVoid:
+      ++voids;
+      return;
+    case Result::kWon:
+      ++hits;
+      break;
+    case Result::kLost:
+      break;
+  }
+  ++count;
+  profit += signal.Profit();
+  if (const auto value = ClosingLineValue(signal.odds, signal.closing)) {
+    clv += *value;
+    ++clvCount;
+  }
+}
+
+Tally& Tally::operator+=(const Tally& other) {
+  count += other.count;
+  hits += other.hits;
+  voids += other.voids;
+  open += other.open;
+  profit += other.profit;
+  clv += other.clv;
+  clvCount += other.clvCount;
+  return *this;
+}
+
+Aggregate Tally::Make(std::string group) const {
+  Aggregate aggregate;
+  aggregate.group = std::move(group);
+  aggregate.count = count;
+  aggregate.hits = hits;
+  aggregate.voids = voids;
+  aggregate.open = open;
+  aggregate.hitRate = count > 0 ? static_cast<double>(hits) / count : 0.0;
+  aggregate.interval = Wilson(hits, count);
+  aggregate.profit = profit;
+  aggregate.roi = count > 0 ? profit / count : 0.0;
+  aggregate.clv = clvCount > 0 ? clv / clvCount : 0.0;
+  aggregate.clvCount = clvCount;
+  return aggregate;
+}
+
+int OddsBandIndex(std::int32_t odds) {
+  if (odds <= 0) return kOddsBandCount - 1;
+  int band = 0;
+  while (band < static_cast<int>(kBandFloors.size()) &&
+         odds >= kBandFloors[static_cast<std::size_t>(band)]) {
+    ++band;
+  }
+  return band;
+}
+
+std::string_view OddsBandName(int index) {
+  return kBandNames[static_cast<std::size_t>(index)];
+}
 
 std::string DayOf(std::int64_t time) {
   const auto t = static_cast<std::time_t>(time);
@@ -81,50 +96,36 @@ std::optional<GroupBy> GroupByFromName(std::string_view name) {
 }
 
 std::string_view OddsBand(std::int32_t odds) {
-  if (odds <= 0) return "none";
-  std::size_t band = 0;
-  while (band < kBandFloors.size() && odds >= kBandFloors[band]) ++band;
-  return kBandNames[band];
+  return OddsBandName(OddsBandIndex(odds));
 }
 
 std::vector<Aggregate> Aggregates(const std::vector<Signal>& signals, GroupBy by) {
   std::vector<Aggregate> out;
-  Sum all;
-  if (by == GroupBy::kKind) {
-    std::array<Sum, kSignalKindCount> sums{};
+  Tally all;
+  if (by == GroupBy::kKind || by == GroupBy::kOdds) {
+    std::array<Tally, std::max(kSignalKindCount, kOddsBandCount)> tallies{};
     for (const Signal& signal : signals) {
-      sums[static_cast<std::size_t>(signal.kind)].Add(signal);
+      const int index =
+          by == GroupBy::kKind ? static_cast<int>(signal.kind) : OddsBandIndex(signal.odds);
+      tallies[static_cast<std::size_t>(index)].Add(signal);
       all.Add(signal);
     }
-    for (std::size_t i = 0; i < sums.size(); ++i) {
-      const Sum& sum = sums[i];
-      if (sum.count + sum.voids + sum.open == 0) continue;
-      out.push_back(sum.Make(std::string(KindName(static_cast<SignalKind>(i)))));
-    }
-  } else if (by == GroupBy::kOdds) {
-    std::array<Sum, kBandNames.size() + 1> sums{};  // the last: no odds
-    for (const Signal& signal : signals) {
-      std::size_t band = kBandNames.size();
-      if (signal.odds > 0) {
-        band = 0;
-        while (band < kBandFloors.size() && signal.odds >= kBandFloors[band]) ++band;
-      }
-      sums[band].Add(signal);
-      all.Add(signal);
-    }
-    for (std::size_t i = 0; i < sums.size(); ++i) {
-      const Sum& sum = sums[i];
-      if (sum.count + sum.voids + sum.open == 0) continue;
-      out.push_back(sum.Make(std::string(i < kBandNames.size() ? kBandNames[i] : "none")));
+    const int groups = by == GroupBy::kKind ? kSignalKindCount : kOddsBandCount;
+    for (int i = 0; i < groups; ++i) {
+      const Tally& tally = tallies[static_cast<std::size_t>(i)];
+      if (tally.Empty()) continue;
+      out.push_back(tally.Make(std::string(
+          by == GroupBy::kKind ? KindName(static_cast<SignalKind>(i)) : OddsBandName(i))));
     }
   } else {
-    std::map<std::string_view, Sum> sums;
+    std::map<std::string_view, Tally> tallies;
     for (const Signal& signal : signals) {
-      sums[by == GroupBy::kLeague ? std::string_view(signal.league) : std::string_view(signal.day)]
+      tallies[by == GroupBy::kLeague ? std::string_view(signal.league)
+                                     : std::string_view(signal.day)]
           .Add(signal);
       all.Add(signal);
     }
-    for (const auto& [group, sum] : sums) out.push_back(sum.Make(std::string(group)));
+    for (const auto& [group, tally] : tallies) out.push_back(tally.Make(std::string(group)));
   }
   out.push_back(all.Make("all"));
   return out;

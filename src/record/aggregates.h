@@ -35,6 +35,27 @@ struct Aggregate {
   int clvCount = 0;
 };
 
+// The sums of a group that its aggregate is made of.
+struct Tally {
+  int count = 0;  // won and lost
+  int hits = 0;
+  int voids = 0;
+  int open = 0;
+  double profit = 0;
+  double clv = 0;  // the sum of the closing-line values known
+  int clvCount = 0;
+
+  void Add(const Signal& signal);
+  Tally& operator+=(const Tally& other);
+  bool Empty() const { return count + voids + open == 0; }
+  Aggregate Make(std::string group) const;
+};
+
+// The odds band's place in the order of the bands (5 for none).
+int OddsBandIndex(std::int32_t odds);
+inline constexpr int kOddsBandCount = 6;
+std::string_view OddsBandName(int index);
+
 // The aggregates of the signals by group, in the group's order (kinds in their order, days and
 // odds bands ascending, leagues by name), then one of them all, named "all".
 std::vector<Aggregate> Aggregates(const std::vector<Signal>& signals, GroupBy by);

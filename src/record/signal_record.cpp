@@ -44,6 +44,7 @@ class SignalRecord::Statement {
     sqlite3_clear_bindings(stmt_);
   }
   std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+  double Real(int column) const { return sqlite3_column_double(stmt_, column); }
   std::string Text(int column) const {
     const auto* text = sqlite3_column_text(stmt_, column);
     if (text == nullptr) return {};
@@ -69,7 +70,9 @@ constexpr const char* kSchema =
     " odds INTEGER NOT NULL, money INTEGER NOT NULL, time INTEGER NOT NULL, day TEXT NOT NULL,"
     " status TEXT NOT NULL, closing INTEGER NOT NULL, result TEXT NOT NULL, score TEXT NOT NULL,"
     " graded_at INTEGER NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS record_signals_day ON record_signals(day);"
+    // The aggregates read this index alone, a fraction of the table's pages.
+    "CREATE INDEX IF NOT EXISTS record_signals_figures ON record_signals(day, kind, league, odds,"
+    " closing, result);"
     // The open signals are read at every start; the graded ones are the many.
     "CREATE INDEX IF NOT EXISTS record_signals_open ON record_signals(result)"
     " WHERE result='open';";
@@ -116,6 +119,9 @@ std::unique_ptr<SignalRecord> SignalRecord::Open(const std::filesystem::path& fi
   if (rc != SQLITE_OK) record->Fail(rc, "open");
   sqlite3_extended_result_codes(record->db_, 1);
   sqlite3_busy_timeout(record->db_, 5000);
+  // The file is in WAL mode (the history's); as the history's connection, a commit waits for
+  // no sync: only a crash of the machine, not of the process, loses the last ones.
+  record->Exec("PRAGMA synchronous=NORMAL");
   record->Exec("BEGIN IMMEDIATE");
   try {
     record->Exec(kSchema);
@@ -369,6 +375,71 @@ std::vector<Signal> SignalRecord::Signals(std::string_view fromDay, std::string_
   }
   read.Reset();
   return signals;
+}
+
+std::vector<Aggregate> SignalRecord::Aggregates(GroupBy by, std::string_view fromDay,
+                                                std::string_view toDay) {
+  const char* key = "kind";
+  if (by == GroupBy::kLeague) key = "league";
+  if (by == GroupBy::kDay) key = "day";
+  // The bands of OddsBandIndex.
+  if (by == GroupBy::kOdds) {
+    key =
+        "CASE WHEN odds<=0 THEN 5 WHEN odds<1500 THEN 0 WHEN odds<2000 THEN 1 WHEN odds<3000 THEN"
+        " 2 WHEN odds<5000 THEN 3 ELSE 4 END";
+  }
+  std::string sql = std::string("SELECT ") + key +
+                    ", SUM(result IN ('won','lost')), SUM(result='won'), SUM(result='void'),"
+                    " SUM(result='open'),"
+                    " TOTAL(CASE result WHEN 'won' THEN odds/1000.0-1 WHEN 'lost' THEN -1.0 END),"
+                    " TOTAL(CASE WHEN result IN ('won','lost') AND odds>0 AND closing>0 THEN"
+                    " CAST(odds AS REAL)/closing-1 END),"
+                    " SUM(result IN ('won','lost') AND odds>0 AND closing>0)"
+                    " FROM record_signals WHERE day>=?1";
+  if (!toDay.empty()) sql += " AND day<=?2";
+  sql += " GROUP BY 1 ORDER BY 1";
+  Statement read(*this, sql.c_str());
+  read.Bind(1, fromDay);
+  if (!toDay.empty()) read.Bind(2, toDay);
+  std::vector<std::pair<std::string, Tally>> groups;
+  std::array<Tally, std::max(kSignalKindCount, kOddsBandCount)> indexed{};
+  Tally all;
+  while (read.Step()) {
+    Tally tally;
+    tally.count = static_cast<int>(read.Int(1));
+    tally.hits = static_cast<int>(read.Int(2));
+    tally.voids = static_cast<int>(read.Int(3));
+    tally.open = static_cast<int>(read.Int(4));
+    tally.profit = read.Real(5);
+    tally.clv = read.Real(6);
+    tally.clvCount = static_cast<int>(read.Int(7));
+    all += tally;
+    if (by == GroupBy::kKind) {
+      if (const auto kind = KindFromName(read.Text(0))) {
+        indexed[static_cast<std::size_t>(*kind)] += tally;
+      }
+    } else if (by == GroupBy::kOdds) {
+      indexed[static_cast<std::size_t>(read.Int(0))] += tally;
+    } else {
+      groups.emplace_back(read.Text(0), tally);
+    }
+  }
+  read.Reset();
+  std::vector<Aggregate> out;
+  if (by == GroupBy::kKind || by == GroupBy::kOdds) {
+    const int count = by == GroupBy::kKind ? kSignalKindCount : kOddsBandCount;
+    for (int i = 0; i < count; ++i) {
+      const Tally& tally = indexed[static_cast<std::size_t>(i)];
+      if (tally.Empty()) continue;
+      out.push_back(tally.Make(std::string(
+          by == GroupBy::kKind ? KindName(static_cast<SignalKind>(i)) : OddsBandName(i))));
+    }
+  } else {
+    // SQLite orders text by its bytes, as std::map does in record::Aggregates.
+    for (auto& [group, tally] : groups) out.push_back(tally.Make(std::move(group)));
+  }
+  out.push_back(all.Make("all"));
+  return out;
 }
 
 }  // namespace zelko::record

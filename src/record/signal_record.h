@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "history/history_store.h"
+#include "record/aggregates.h"
 #include "record/signal.h"
 
 namespace zelko::record {
@@ -63,6 +64,10 @@ class SignalRecord {
   // The signals of the days from `fromDay` to `toDay` ("YYYY-MM-DD", both included; empty for
   // no bound), by time.
   std::vector<Signal> Signals(std::string_view fromDay = {}, std::string_view toDay = {});
+  // The aggregates of the same range, as record::Aggregates gives them of its signals, summed
+  // by SQLite without reading the signals out: months of them are hundreds of thousands.
+  std::vector<Aggregate> Aggregates(GroupBy by, std::string_view fromDay = {},
+                                    std::string_view toDay = {});
 
  private:
   class Statement;

@@ -158,5 +158,63 @@ TEST_F(SignalRecordTest, ARecordOfANewerVersionIsNotOpened) {
   EXPECT_THROW(SignalRecord::Open(file_), history::HistoryError);
 }
 
+TEST_F(SignalRecordTest, TheStoreSumsTheAggregatesAsTheSignalsGiveThem) {
+  // Signals of every kind, result, band and a few leagues and days, some without odds or
+  // closing odds.
+  const char* leagues[] = {"Brazil", "England", "Zambia"};
+  const char* scores[] = {"2:1 (1:0)", "0:0 (0:0)", "1:3 (0:2)", "4:4 (2:2)"};
+  const std::int32_t odds[] = {0, 1010, 1499, 1500, 1999, 2000, 2999, 3000, 4999, 5000, 17500};
+  record_->Begin();
+  for (int i = 0; i < 400; ++i) {
+    Signal signal =
+        Make(std::to_string(i).c_str(), static_cast<SignalKind>(i % kSignalKindCount), i % 13,
+             odds[static_cast<std::size_t>(i) % std::size(odds)], kNow + (i % 4) * 86400);
+    signal.league = leagues[i % 3];
+    record_->Add(signal);
+    if (i % 7 != 0) {
+      std::array<std::int32_t, history::kSelectionCount> closing{};
+      closing.fill(1000 + (i * 37) % 3000);
+      record_->UpdateClosing(signal.matchId, closing);
+    }
+    if (i % 11 == 0) continue;  // left open
+    if (i % 13 == 0) {
+      record_->SettleMatch(signal.matchId, "CANCEL", "-", kNow);
+    } else {
+      record_->SettleMatch(signal.matchId, "FINISH", scores[i % 4], kNow);
+    }
+  }
+  record_->Commit();
+  const std::string from = DayOf(kNow + 86400);
+  for (const GroupBy by : {GroupBy::kKind, GroupBy::kLeague, GroupBy::kOdds, GroupBy::kDay}) {
+    for (const auto& [first, last] : {std::pair<std::string, std::string>{"", ""},
+                                      std::pair<std::string, std::string>{from, ""},
+                                      std::pair<std::string, std::string>{"", from}}) {
+      const auto expected = record::Aggregates(record_->Signals(first, last), by);
+      const auto summed = record_->Aggregates(by, first, last);
+      ASSERT_EQ(summed.size(), expected.size());
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(summed[i].group, expected[i].group);
+        EXPECT_EQ(summed[i].count, expected[i].count);
+        EXPECT_EQ(summed[i].hits, expected[i].hits);
+        EXPECT_EQ(summed[i].voids, expected[i].voids);
+        EXPECT_EQ(summed[i].open, expected[i].open);
+        EXPECT_EQ(summed[i].clvCount, expected[i].clvCount);
+        EXPECT_NEAR(summed[i].roi, expected[i].roi, 1e-9);
+        EXPECT_NEAR(summed[i].clv, expected[i].clv, 1e-9);
+        EXPECT_NEAR(summed[i].interval.low, expected[i].interval.low, 1e-12);
+      }
+    }
+  }
+  // Something of every kind was graded: the comparison above compared figures, not zeros.
+  const auto byKind = record_->Aggregates(GroupBy::kKind);
+  ASSERT_EQ(byKind.size(), static_cast<std::size_t>(kSignalKindCount) + 1);
+  for (const Aggregate& aggregate : byKind) {
+    EXPECT_GT(aggregate.count, 0) << aggregate.group;
+    EXPECT_GT(aggregate.hits, 0) << aggregate.group;
+    EXPECT_GT(aggregate.voids, 0) << aggregate.group;
+    EXPECT_GT(aggregate.clvCount, 0) << aggregate.group;
+  }
+}
+
 }  // namespace
 }  // namespace zelko::record
