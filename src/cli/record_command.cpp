@@ -42,6 +42,14 @@ std::string Csv(const std::string& text) {
   return quoted + "\"";
 }
 
+// At most `bytes` bytes of UTF-8 text, never cut inside a character.
+std::string Clip(const std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 std::string Selection(const record::Signal& signal) {
   return std::string(history::kSelectionNames[static_cast<std::size_t>(signal.selection)]);
 }
@@ -103,7 +111,7 @@ void PrintSignals(const std::vector<record::Signal>& signals, RecordFormat forma
   for (const record::Signal& s : signals) {
     const auto clv = record::ClosingLineValue(s.odds, s.closing);
     out << std::left << std::setw(17) << HistoryTime(s.time).substr(0, 16) << std::setw(10)
-        << s.matchId << std::setw(34) << (s.home + " - " + s.away).substr(0, 33) << std::setw(11)
+        << s.matchId << std::setw(34) << Clip(s.home + " - " + s.away, 33) << std::setw(11)
         << record::KindName(s.kind) << std::setw(6) << Selection(s) << std::setw(7)
         << OddsText(s.odds) << std::setw(8) << OddsText(s.closing) << std::setw(6)
         << record::ResultName(s.result) << std::right << std::setw(8) << Fixed(s.Profit(), 2)
@@ -134,8 +142,8 @@ void PrintAggregates(const std::vector<record::Aggregate>& aggregates, RecordFor
       << std::setw(9) << "ROI" << std::setw(9) << "CLV" << std::setw(6) << "Void" << std::setw(6)
       << "Open" << '\n';
   for (const record::Aggregate& a : aggregates) {
-    out << std::left << std::setw(26) << a.group.substr(0, 25) << std::right << std::setw(7)
-        << a.count << std::setw(7) << a.hits << std::setw(9) << Fixed(a.hitRate * 100.0, 1) + "%"
+    out << std::left << std::setw(26) << Clip(a.group, 25) << std::right << std::setw(7) << a.count
+        << std::setw(7) << a.hits << std::setw(9) << Fixed(a.hitRate * 100.0, 1) + "%"
         << std::setw(17)
         << Fixed(a.interval.low * 100.0, 1) + "-" + Fixed(a.interval.high * 100.0, 1) + "%"
         << std::setw(9) << Fixed(a.roi * 100.0, 1) + "%" << std::setw(9)
