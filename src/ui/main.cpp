@@ -14,6 +14,7 @@
 
 #include "app/main_form.h"
 #include "app/market_recorder.h"
+#include "app/signal_recorder.h"
 #include "feed/service_url.h"
 #include "history/market_history.h"
 #include "ui/image_lists.h"
@@ -176,9 +177,12 @@ int main(int argc, char** argv) {
   const auto history = zelko::history::MarketHistory::Start(
       historyOptions, WallClock(), [&notices](const std::string& text) { notices.Show(text); });
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
+  zelko::SignalRecorder signalRecorder(form, *history, &WallClock,
+                                       [&notices](const std::string& text) { notices.Show(text); });
   const zelko::ui::ImageLists images;
   zelko::ui::MainWindow window(form, platform, images);
   platform.SetMainWindow(&window);
+  window.SetSignalRecord(signalRecorder.Record());
   platform.SetOpenListener([&window](const std::string& target, const QUrl& url, bool opened) {
     window.NoteOpened(target, url, opened);
   });

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -35,6 +36,7 @@
 #include "ui/image_lists.h"
 #include "ui/legend_dialog.h"
 #include "ui/login_page.h"
+#include "ui/record_page.h"
 #include "ui/shortcuts.h"
 #include "ui/side_grid.h"
 #include "ui/transfer_guard.h"
@@ -145,6 +147,12 @@ void MainWindow::Handle(const std::function<void()>& handler, int tick) {
         SyncFromForm();
       },
       tick);
+}
+
+void MainWindow::SetSignalRecord(record::SignalRecord* record) {
+  if (record == nullptr || recordPage_ != nullptr) return;
+  recordPage_ = new RecordPage(*record, [] { return QDateTime::currentSecsSinceEpoch(); });
+  page_->addTab(recordPage_, QStringLiteral("Record"));
 }
 
 void MainWindow::SetTransferGuard(TransferGuard* guard) {
@@ -506,7 +514,12 @@ void MainWindow::SyncFromForm() {
       page_->setTabText(i, Q(tabs[static_cast<std::size_t>(i)].caption));
       page_->setTabVisible(i, tabs[static_cast<std::size_t>(i)].visible);
     }
-    page_->setCurrentIndex(form_.PageActive());
+    // The Record tab is the window's own: the form's page is shown again when it changes.
+    if (recordPage_ == nullptr || page_->currentWidget() != recordPage_ ||
+        form_.PageActive() != formPageShown_) {
+      page_->setCurrentIndex(form_.PageActive());
+    }
+    formPageShown_ = form_.PageActive();
   });
   Quietly(page2_, [this] {
     const auto& tabs = form_.Page2Tabs();

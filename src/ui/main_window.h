@@ -25,6 +25,9 @@ class QUrl;
 namespace zelko {
 class MainForm;
 class Platform;
+namespace record {
+class SignalRecord;
+}  // namespace record
 }  // namespace zelko
 
 namespace zelko::ui {
@@ -35,6 +38,7 @@ class FreshnessBar;
 class GridModel;
 class ImageLists;
 class LegendDialog;
+class RecordPage;
 class SideGrid;
 class TransferGuard;
 
@@ -64,6 +68,9 @@ class MainWindow final : public QWidget {
   // and the form's handlers while one waits. Without a guard every handler runs at once.
   void SetTransferGuard(TransferGuard* guard);
   FreshnessBar* Freshness() const { return freshness_; }
+  // Adds the "Record" tab, after the form's own, on the signal record (null: no tab).
+  void SetSignalRecord(record::SignalRecord* record);
+  RecordPage* Record() const { return recordPage_; }
 
   CardView* WorkBoard() const { return rx2_; }
   CardView* Favourites() const { return rx3_; }
@@ -108,6 +115,8 @@ class MainWindow final : public QWidget {
   QTabWidget* page_ = nullptr;
   QTabWidget* page2_ = nullptr;
   QWidget* livePage_ = nullptr;
+  RecordPage* recordPage_ = nullptr;
+  int formPageShown_ = -1;  // the form's active page when the window last showed it
   QLineEdit* loginedit_ = nullptr;
   QLineEdit* passedit_ = nullptr;
   QCheckBox* zap_ = nullptr;
