@@ -127,7 +127,13 @@ void SignalRecorder::NoteVerdict(int row, record::SignalKind kind, int column, s
   const std::string_view id = rx.TextView(col::RId, row);
   const std::string_view verdict = rx.TextView(column, row);
   const auto selection = record::SelectionIndex(verdict);
-  if (!selection && !record_->HasOpen(id)) return;
+  // Most passes change no verdict: the board's cells are compared before anything is built.
+  const record::Signal* open = record_->OpenVerdict(id, kind);
+  if (open == nullptr && !selection) return;
+  if (open != nullptr && selection && open->selection == *selection &&
+      open->odds == CellOdds(rx, row, *selection)) {
+    return;
+  }
   record::Signal signal;
   history::MatchIdentity identity = history::ReadIdentity(rx, row);
   signal.matchId = std::move(identity.id);

@@ -99,12 +99,12 @@ std::string_view OddsBand(std::int32_t odds) {
   return OddsBandName(OddsBandIndex(odds));
 }
 
-std::vector<Aggregate> Aggregates(const std::vector<Signal>& signals, GroupBy by) {
+std::vector<Aggregate> Aggregates(const std::vector<Signal>& recorded, GroupBy by) {
   std::vector<Aggregate> out;
   Tally all;
   if (by == GroupBy::kKind || by == GroupBy::kOdds) {
     std::array<Tally, std::max(kSignalKindCount, kOddsBandCount)> tallies{};
-    for (const Signal& signal : signals) {
+    for (const Signal& signal : recorded) {
       const int index =
           by == GroupBy::kKind ? static_cast<int>(signal.kind) : OddsBandIndex(signal.odds);
       tallies[static_cast<std::size_t>(index)].Add(signal);
@@ -119,7 +119,7 @@ std::vector<Aggregate> Aggregates(const std::vector<Signal>& signals, GroupBy by
     }
   } else {
     std::map<std::string_view, Tally> tallies;
-    for (const Signal& signal : signals) {
+    for (const Signal& signal : recorded) {
       tallies[by == GroupBy::kLeague ? std::string_view(signal.league)
                                      : std::string_view(signal.day)]
           .Add(signal);
@@ -132,9 +132,9 @@ std::vector<Aggregate> Aggregates(const std::vector<Signal>& signals, GroupBy by
 }
 
 std::array<std::vector<ProfitPoint>, kSignalKindCount> CumulativeProfit(
-    const std::vector<Signal>& signals) {
+    const std::vector<Signal>& recorded) {
   std::vector<const Signal*> settled;
-  for (const Signal& signal : signals) {
+  for (const Signal& signal : recorded) {
     if (signal.result == Result::kWon || signal.result == Result::kLost) {
       settled.push_back(&signal);
     }

@@ -58,7 +58,7 @@ std::string_view OddsBandName(int index);
 
 // The aggregates of the signals by group, in the group's order (kinds in their order, days and
 // odds bands ascending, leagues by name), then one of them all, named "all".
-std::vector<Aggregate> Aggregates(const std::vector<Signal>& signals, GroupBy by);
+std::vector<Aggregate> Aggregates(const std::vector<Signal>& recorded, GroupBy by);
 
 // The cumulative profit of one kind over time: a point at each graded win or loss, by the time
 // it was graded.
@@ -67,6 +67,6 @@ struct ProfitPoint {
   double profit = 0;
 };
 std::array<std::vector<ProfitPoint>, kSignalKindCount> CumulativeProfit(
-    const std::vector<Signal>& signals);
+    const std::vector<Signal>& recorded);
 
 }  // namespace zelko::record

@@ -266,6 +266,15 @@ bool SignalRecord::HasOpen(std::string_view matchId) const {
   return open_.find(matchId) != open_.end();
 }
 
+const Signal* SignalRecord::OpenVerdict(std::string_view matchId, SignalKind kind) const {
+  const auto found = open_.find(matchId);
+  if (found == open_.end()) return nullptr;
+  for (const Signal& signal : found->second) {
+    if (signal.kind == kind) return &signal;
+  }
+  return nullptr;
+}
+
 std::vector<std::string> SignalRecord::OpenMatches() const {
   std::vector<std::string> matches;
   matches.reserve(open_.size());

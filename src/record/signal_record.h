@@ -48,6 +48,8 @@ class SignalRecord {
   void NoteVerdict(Signal signal);
 
   bool HasOpen(std::string_view matchId) const;
+  // The open verdict of this kind of the match; null for none.
+  const Signal* OpenVerdict(std::string_view matchId, SignalKind kind) const;
   std::vector<std::string> OpenMatches() const;
   std::vector<Signal> OpenSignals() const;
 
