@@ -64,14 +64,15 @@ SignalRecorder::SignalRecorder(MainForm& form, history::MarketHistory& history, 
 
 template <typename Work>
 void SignalRecorder::Guarded(Work&& work, bool transaction) {
-  if (!record_) return;
+  if (!record_ || off_) return;
   try {
     if (transaction) record_->Begin();
     work();
     if (transaction) record_->Commit();
   } catch (const history::HistoryError& error) {
     record_->Rollback();
-    record_.reset();
+    // The record stays open for what reads it (the window's tab); nothing more is written.
+    off_ = true;
     todayLoaded_.Reset();
     moneyMerged_.Reset();
     livePassMerged_.Reset();

@@ -29,8 +29,10 @@ class SignalRecorder final {
   SignalRecorder(const SignalRecorder&) = delete;
   SignalRecorder& operator=(const SignalRecorder&) = delete;
 
-  // The record, null when it is off.
+  // The record, null when it could not be opened. It lives as long as the recorder, also once
+  // a failure has stopped the recording.
   record::SignalRecord* Record() { return record_.get(); }
+  bool Recording() const { return record_ != nullptr && !off_; }
 
  private:
   void Pass();
@@ -45,6 +47,7 @@ class SignalRecorder final {
   Clock clock_;
   Notice notice_;
   std::unique_ptr<record::SignalRecord> record_;
+  bool off_ = false;
   Subscription todayLoaded_;
   Subscription moneyMerged_;
   Subscription livePassMerged_;

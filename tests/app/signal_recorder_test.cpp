@@ -2,6 +2,8 @@
 // tells of them, graded by the reply that shows their match's end.
 #include "app/signal_recorder.h"
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include "app/form_harness.h"
@@ -146,6 +148,30 @@ TEST_F(SignalRecorderTest, TheVerdictsOnTheBoardBeforeKickOffAreRecorded) {
               rx.TextView(column, row));
     EXPECT_GT(signal.odds, 0);
   }
+}
+
+TEST_F(SignalRecorderTest, AFailedWriteStopsTheRecordWithOneNotice) {
+  h_.service.today = {Answer::Body(Reply({TodayMatch("1", "SOON", "Arsenal", "Chelsea")}))};
+  h_.Login();
+  ASSERT_TRUE(h_.OnBoardPage());
+  Alert("1", "W1");
+  ASSERT_EQ(Of(record::SignalKind::kAlert).size(), 1U);
+  ASSERT_TRUE(recorder_->Recording());
+  // Another process takes the record's table away: the next write fails.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(history_->Store()->File().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE record_signals", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  Alert("1", "X");
+  EXPECT_FALSE(recorder_->Recording());
+  ASSERT_EQ(notices_.size(), 1U);
+  EXPECT_EQ(notices_[0].rfind("The signal record is off: ", 0), 0U) << notices_[0];
+  // The monitor goes on: more signals and passes change nothing and say nothing more.
+  Alert("1", "W2");
+  now_ += 300;
+  for (int i = 0; i < 300; ++i) h_.form.Timer2Timer();
+  EXPECT_EQ(notices_.size(), 1U);
+  EXPECT_NE(recorder_->Record(), nullptr);
 }
 
 TEST(SignalRecorderOff, NothingIsRecordedWithTheHistoryOff) {
