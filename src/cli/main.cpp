@@ -8,8 +8,11 @@
 //   for on the terminal without echo)
 //   zelko-cli history MATCH_ID [--csv|--json]                a match's stored day
 //   zelko-cli movers [--window MINUTES] [--top N] [--json]   where the money went
+//   zelko-cli record [--from DATE] [--to DATE] [--by kind|league|odds|day] [--json|--csv]
+//                    [--signals]                             how the signals fared
 //
-// Both modes record the market history (--data-dir, --no-history, --keep-days).
+// Both modes record the market history (--data-dir, --no-history, --keep-days) and, in it, the
+// signal record.
 
 #include <unistd.h>
 
@@ -33,11 +36,13 @@
 #include "app/alert_watch.h"
 #include "app/main_form.h"
 #include "app/market_recorder.h"
+#include "app/signal_recorder.h"
 #include "cli/alert_output.h"
 #include "cli/cli_platform.h"
 #include "cli/history_commands.h"
 #include "cli/network_wait.h"
 #include "cli/password.h"
+#include "cli/record_command.h"
 #include "cli/script.h"
 #include "cli/terminal.h"
 #include "cli/watch.h"
@@ -93,12 +98,17 @@ zelko::alerts::AlertSettings LoadAlerts(const std::string& file) {
   return std::move(load.settings);
 }
 
+void RecordNotice(const std::string& text) {
+  std::cerr << "zelko-cli: " << text << '\n';
+}
+
 int RunScript(const std::string& serviceHost, const std::string& scriptPath,
               const zelko::history::HistoryOptions& historyOptions, const std::string& alertsFile) {
   zelko::cli::CliPlatform platform(std::cout);
   zelko::MainForm form(platform, serviceHost);
   const auto history = StartHistory(historyOptions);
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
+  const zelko::SignalRecorder signalRecorder(form, *history, &WallClock, &RecordNotice);
   zelko::cli::ScriptRunner runner(form, std::cout, std::cerr);
   // The alerts' time is the script's: its cooldowns and windows pass with the ticks.
   const zelko::AlertWatch alertWatch(form, LoadAlerts(alertsFile), [&runner, start = WallClock()] {
@@ -125,6 +135,7 @@ int RunWatch(const std::string& serviceHost, const std::string& login, const std
   zelko::MainForm form(platform, serviceHost);
   const auto history = StartHistory(historyOptions);
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
+  const zelko::SignalRecorder signalRecorder(form, *history, &WallClock, &RecordNotice);
   const zelko::AlertWatch alertWatch(form, LoadAlerts(alertsFile), &WallClock);
   const zelko::cli::AlertOutput alertOutput(form, out, zelko::cli::AlertFormat::kTerminal);
   watchOptions.terminalWidth = terminal.Width();
@@ -238,6 +249,22 @@ int main(int argc, char** argv) {
   movers->add_flag("--json", moversJson, "One JSON object a line");
   movers->fallthrough();
 
+  CLI::App* recordCommand =
+      app.add_subcommand("record", "How the signals fared: hit rate, return, closing-line value");
+  zelko::cli::RecordQuery recordQuery;
+  std::string recordBy = "kind";
+  bool recordJson = false;
+  bool recordCsv = false;
+  recordCommand->add_option("--from", recordQuery.from, "The first day, YYYY-MM-DD");
+  recordCommand->add_option("--to", recordQuery.to, "The last day, YYYY-MM-DD");
+  recordCommand->add_option("--by", recordBy, "Group by kind, league, odds or day")
+      ->check(CLI::IsMember({"kind", "league", "odds", "day"}))
+      ->capture_default_str();
+  recordCommand->add_flag("--signals", recordQuery.signals, "The signals instead of the groups");
+  auto* recordCsvFlag = recordCommand->add_flag("--csv", recordCsv, "Comma-separated values");
+  recordCommand->add_flag("--json", recordJson, "One JSON object a line")->excludes(recordCsvFlag);
+  recordCommand->fallthrough();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -264,6 +291,15 @@ int main(int argc, char** argv) {
     if (movers->parsed()) {
       return zelko::cli::RunMoversCommand(historyOptions, windowMinutes, top, moversJson,
                                           WallClock(), std::cout, std::cerr);
+    }
+    if (recordCommand->parsed()) {
+      recordQuery.by =
+          zelko::record::GroupByFromName(recordBy).value_or(zelko::record::GroupBy::kKind);
+      recordQuery.format = recordJson  ? zelko::cli::RecordFormat::JsonLines
+                           : recordCsv ? zelko::cli::RecordFormat::Csv
+                                       : zelko::cli::RecordFormat::Text;
+      return zelko::cli::RunRecordCommand(historyOptions, recordQuery, WallClock(), std::cout,
+                                          std::cerr);
     }
     if (watch->parsed()) {
       if (const char* fromEnvironment = std::getenv("ZELKO_PASSWORD")) {

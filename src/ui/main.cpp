@@ -19,6 +19,7 @@
 #include "app/alert_watch.h"
 #include "app/main_form.h"
 #include "app/market_recorder.h"
+#include "app/signal_recorder.h"
 #include "feed/service_url.h"
 #include "history/market_history.h"
 #include "ui/alert_desk.h"
@@ -210,6 +211,8 @@ int main(int argc, char** argv) {
   if (parser.isSet(options.screenshots) || parser.isSet(options.screenshot)) {
     alertWatch.Engine().MuteAllUntil(std::numeric_limits<std::int64_t>::max());
   }
+  zelko::SignalRecorder signalRecorder(form, *history, &WallClock,
+                                       [&notices](const std::string& text) { notices.Show(text); });
   const zelko::ui::ImageLists images;
   zelko::ui::MainWindow window(form, platform, images);
   window.SetMarketHistory(history.get());
@@ -220,6 +223,7 @@ int main(int argc, char** argv) {
                              [&alertWatch](const zelko::alerts::AlertSettings& settings) {
                                alertWatch.Engine().SetSettings(settings);
                              }});
+  window.SetSignalRecord(signalRecorder.Record());
   platform.SetOpenListener([&window](const std::string& target, const QUrl& url, bool opened) {
     window.NoteOpened(target, url, opened);
   });

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -39,6 +40,7 @@
 #include "ui/legend_dialog.h"
 #include "ui/login_page.h"
 #include "ui/match_chart_window.h"
+#include "ui/record_page.h"
 #include "ui/shortcuts.h"
 #include "ui/side_grid.h"
 #include "ui/transfer_guard.h"
@@ -149,6 +151,12 @@ void MainWindow::Handle(const std::function<void()>& handler, int tick) {
         SyncFromForm();
       },
       tick);
+}
+
+void MainWindow::SetSignalRecord(record::SignalRecord* record) {
+  if (record == nullptr || recordPage_ != nullptr) return;
+  recordPage_ = new RecordPage(*record, [] { return QDateTime::currentSecsSinceEpoch(); });
+  page_->addTab(recordPage_, QStringLiteral("Record"));
 }
 
 void MainWindow::SetTransferGuard(TransferGuard* guard) {
@@ -549,7 +557,12 @@ void MainWindow::SyncFromForm() {
       page_->setTabText(i, Q(tabs[static_cast<std::size_t>(i)].caption));
       page_->setTabVisible(i, tabs[static_cast<std::size_t>(i)].visible);
     }
-    page_->setCurrentIndex(form_.PageActive());
+    // The Record tab is the window's own: the form's page is shown again when it changes.
+    if (recordPage_ == nullptr || page_->currentWidget() != recordPage_ ||
+        form_.PageActive() != formPageShown_) {
+      page_->setCurrentIndex(form_.PageActive());
+    }
+    formPageShown_ = form_.PageActive();
   });
   Quietly(page2_, [this] {
     const auto& tabs = form_.Page2Tabs();

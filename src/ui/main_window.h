@@ -28,6 +28,9 @@ class Platform;
 namespace history {
 class MarketHistory;
 }
+namespace record {
+class SignalRecord;
+}  // namespace record
 }  // namespace zelko
 
 namespace zelko::ui {
@@ -40,6 +43,7 @@ class GridModel;
 class ImageLists;
 class LegendDialog;
 class MatchChartWindow;
+class RecordPage;
 class SideGrid;
 class TransferGuard;
 
@@ -71,6 +75,9 @@ class MainWindow final : public QWidget {
   FreshnessBar* Freshness() const { return freshness_; }
   // The alerts raised by the form: the list beside the board, the sounds, the notifications.
   AlertDesk* Alerts() const { return alerts_; }
+  // Adds the "Record" tab, after the form's own, on the signal record (null: no tab).
+  void SetSignalRecord(record::SignalRecord* record);
+  RecordPage* Record() const { return recordPage_; }
 
   CardView* WorkBoard() const { return rx2_; }
   CardView* Favourites() const { return rx3_; }
@@ -124,6 +131,8 @@ class MainWindow final : public QWidget {
   QTabWidget* page_ = nullptr;
   QTabWidget* page2_ = nullptr;
   QWidget* livePage_ = nullptr;
+  RecordPage* recordPage_ = nullptr;
+  int formPageShown_ = -1;  // the form's active page when the window last showed it
   QLineEdit* loginedit_ = nullptr;
   QLineEdit* passedit_ = nullptr;
   QCheckBox* zap_ = nullptr;

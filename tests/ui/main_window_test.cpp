@@ -22,6 +22,9 @@
 #include "app/main_form.h"
 #include "app/system_platform.h"
 #include "grid/columns.h"
+#include "history/data_dir.h"
+#include "history/history_store.h"
+#include "record/signal_record.h"
 #include "support/feed_builder.h"
 #include "support/loopback_server.h"
 #include "ui/card_view.h"
@@ -359,6 +362,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.form->RX2().RowCount(), kMatches);
     QCOMPARE(bar->value(), 5 * kSlideSize + 17);
     QCOMPARE(board->indexAt(QPoint(10, 10)).row(), 5);
+  }
+
+  // The Record tab comes after the form's own; the form's page sync leaves it open until the
+  // form's page changes.
+  void theRecordTabStaysOpenUntilTheFormsPageChanges() {
+    QTemporaryDir data;
+    const std::filesystem::path file =
+        std::filesystem::path(data.path().toStdString()) / zelko::history::kStoreFileName;
+    auto store = zelko::history::HistoryStore::Open(file, 1'797'163'200).store;
+    QVERIFY(store != nullptr);
+    auto record = zelko::record::SignalRecord::Open(file);
+    Harness h(*images_);
+    QTabWidget* page = h.window->Pages();
+    h.window->SetSignalRecord(nullptr);
+    QCOMPARE(page->count(), 3);
+    h.window->SetSignalRecord(record.get());
+    QCOMPARE(page->count(), 4);
+    QCOMPARE(page->tabText(3), QStringLiteral("Record"));
+    QVERIFY(h.window->Record() != nullptr);
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+    page->setCurrentIndex(3);
+    h.window->SyncFromForm();
+    QCOMPARE(page->currentIndex(), 3);
+    QVERIFY(h.ShowAndLogin());
+    QTRY_COMPARE(page->currentIndex(), 1);  // the login opened the board
   }
 
  private:
