@@ -95,9 +95,10 @@ int RunScript(const std::string& serviceHost, const std::string& scriptPath,
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
   zelko::cli::ScriptRunner runner(form, std::cout, std::cerr);
   // The alerts' time is the script's: its cooldowns and windows pass with the ticks.
-  const zelko::AlertWatch alertWatch(form, LoadAlerts(alertsFile), [&runner, start = WallClock()] {
-    return start + runner.TickedSeconds();
-  });
+  const zelko::AlertWatch alertWatch(
+      form, LoadAlerts(alertsFile),
+      [&runner, start = WallClock()] { return start + runner.TickedSeconds(); },
+      &history->Movement());
   const zelko::cli::AlertOutput alertOutput(form, std::cout, zelko::cli::AlertFormat::kJsonLines);
   runner.SetHistoryStore(history->Store());
   if (scriptPath.empty()) return runner.Run(std::cin);
@@ -115,7 +116,8 @@ int RunWatch(const std::string& serviceHost, const std::string& login, const std
   zelko::MainForm form(platform, serviceHost);
   const auto history = StartHistory(historyOptions);
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
-  const zelko::AlertWatch alertWatch(form, LoadAlerts(alertsFile), &WallClock);
+  const zelko::AlertWatch alertWatch(form, LoadAlerts(alertsFile), &WallClock,
+                                     &history->Movement());
   const zelko::cli::AlertOutput alertOutput(form, std::cout, zelko::cli::AlertFormat::kTerminal);
   zelko::cli::WatchSession session(form, std::cout);
 

@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zelko: alert rules: %s; the default rules are used\n",
                  alertRules.problem.c_str());
   }
-  zelko::AlertWatch alertWatch(form, std::move(alertRules.settings), &WallClock);
+  zelko::AlertWatch alertWatch(form, std::move(alertRules.settings), &WallClock,
+                               &history->Movement());
   const zelko::ui::ImageLists images;
   zelko::ui::MainWindow window(form, platform, images);
   platform.SetMainWindow(&window);
