@@ -145,7 +145,9 @@ void AlertEngine::Update(const MatchFacts& facts, std::int64_t now) {
   match->hasFacts = true;
   const history::SnapshotFigures& figures = match->facts.figures;
   for (std::size_t i = 0; i < history::kSelectionCount; ++i) {
-    if (match->opening[i] == 0) match->opening[i] = figures.odds[i];
+    if (match->opening[i] == 0) {
+      match->opening[i] = facts.opening[i] != 0 ? facts.opening[i] : figures.odds[i];
+    }
   }
   match->marketMoney = {};
   for (std::size_t i = 0; i < history::kSelectionCount; ++i) {

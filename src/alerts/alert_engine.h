@@ -23,6 +23,9 @@ struct MatchFacts {
   std::string home;
   std::string away;
   history::SnapshotFigures figures;
+  // The opening odds of each selection as the market history knows them from earlier in the
+  // day (thousandths; 0 where it knows none): a restart measures moves from the same opening.
+  std::array<std::int32_t, history::kSelectionCount> opening{};
 };
 
 // Evaluates the alert rules: the market's and the live statistics' rules after every merged

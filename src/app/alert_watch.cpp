@@ -7,9 +7,11 @@
 
 namespace zelko {
 
-AlertWatch::AlertWatch(MainForm& form, alerts::AlertSettings settings, Clock clock)
+AlertWatch::AlertWatch(MainForm& form, alerts::AlertSettings settings, Clock clock,
+                       const history::MarketMovement* movement)
     : form_(form),
       clock_(std::move(clock)),
+      movement_(movement),
       engine_(std::move(settings),
               [&form](std::string_view id) { return form.RX3().LastRowWithId(id) >= 0; }) {
   FormEvents& events = form_.Events();
@@ -70,6 +72,12 @@ void AlertWatch::UpdateRow(int row, std::int64_t now) {
   scratch_.home = identity.home;
   scratch_.away = identity.away;
   history::ReadFigures(rx, row, form_.LiveGrid(), scratch_.figures);
+  scratch_.opening = {};
+  if (movement_ != nullptr) {
+    for (std::size_t i = 0; i < history::kSelectionCount; ++i) {
+      scratch_.opening[i] = movement_->Of(scratch_.id, i, now).opening;
+    }
+  }
   if (!scratch_.id.empty()) engine_.Update(scratch_, now);
 }
 

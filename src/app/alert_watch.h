@@ -7,6 +7,7 @@
 
 #include "alerts/alert_engine.h"
 #include "app/main_form.h"
+#include "history/movement.h"
 
 namespace zelko {
 
@@ -18,7 +19,10 @@ class AlertWatch final {
  public:
   using Clock = std::function<std::int64_t()>;  // the wall-clock time, seconds since the epoch
 
-  AlertWatch(MainForm& form, alerts::AlertSettings settings, Clock clock);
+  // `movement`, when given, is the market history's: the opening odds of a match met earlier
+  // in the day (before a restart) come from it.
+  AlertWatch(MainForm& form, alerts::AlertSettings settings, Clock clock,
+             const history::MarketMovement* movement = nullptr);
   AlertWatch(const AlertWatch&) = delete;
   AlertWatch& operator=(const AlertWatch&) = delete;
 
@@ -33,6 +37,7 @@ class AlertWatch final {
 
   MainForm& form_;
   Clock clock_;
+  const history::MarketMovement* movement_;
   alerts::AlertEngine engine_;
   alerts::MatchFacts scratch_;
   std::vector<Subscription> subscriptions_;

@@ -111,9 +111,10 @@ int RunScript(const std::string& serviceHost, const std::string& scriptPath,
   const zelko::SignalRecorder signalRecorder(form, *history, &WallClock, &RecordNotice);
   zelko::cli::ScriptRunner runner(form, std::cout, std::cerr);
   // The alerts' time is the script's: its cooldowns and windows pass with the ticks.
-  const zelko::AlertWatch alertWatch(form, LoadAlerts(alertsFile), [&runner, start = WallClock()] {
-    return start + runner.TickedSeconds();
-  });
+  const zelko::AlertWatch alertWatch(
+      form, LoadAlerts(alertsFile),
+      [&runner, start = WallClock()] { return start + runner.TickedSeconds(); },
+      &history->Movement());
   const zelko::cli::AlertOutput alertOutput(form, std::cout, zelko::cli::AlertFormat::kJsonLines);
   runner.SetHistoryStore(history->Store());
   if (scriptPath.empty()) return runner.Run(std::cin);
@@ -136,7 +137,8 @@ int RunWatch(const std::string& serviceHost, const std::string& login, const std
   const auto history = StartHistory(historyOptions);
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
   const zelko::SignalRecorder signalRecorder(form, *history, &WallClock, &RecordNotice);
-  const zelko::AlertWatch alertWatch(form, LoadAlerts(alertsFile), &WallClock);
+  const zelko::AlertWatch alertWatch(form, LoadAlerts(alertsFile), &WallClock,
+                                     &history->Movement());
   const zelko::cli::AlertOutput alertOutput(form, out, zelko::cli::AlertFormat::kTerminal);
   watchOptions.terminalWidth = terminal.Width();
   watchOptions.clock = [&platform] { return platform.LocalTime(); };

@@ -205,7 +205,8 @@ int main(int argc, char** argv) {
                  alertRules.problem.c_str());
   }
   const std::string alertsProblem = alertRules.problem;
-  zelko::AlertWatch alertWatch(form, std::move(alertRules.settings), &WallClock);
+  zelko::AlertWatch alertWatch(form, std::move(alertRules.settings), &WallClock,
+                               &history->Movement());
   // The pictures of the documentation show the board as it is: no alert list opening beside it,
   // no notification or sound on the desktop that takes them.
   if (parser.isSet(options.screenshots) || parser.isSet(options.screenshot)) {

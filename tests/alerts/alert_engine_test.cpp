@@ -260,6 +260,25 @@ TEST(AlertEngine, MoveShorteningOrDriftingAgainstTheOpening) {
   }
 }
 
+TEST(AlertEngine, AnOpeningKnownFromEarlierInTheDayIsTheOneMovesCountFrom) {
+  AlertSettings s = Quiet();
+  s.move = MoveSettings{{true, 15}, 20};
+  AlertEngine engine(s);
+  // A restart: the history knew W1 at 2.00; the board shows 1.60 now, W2 unknown before.
+  MatchFacts f = Facts("7", 1600, 3000, 4000, 1, 1, 1);
+  f.opening[kW1] = 2000;
+  engine.Update(f, kT0);
+  const auto alerts = engine.Evaluate(kT0);
+  ASSERT_EQ(Keys(alerts), std::vector<std::string>{"move 7 W1"});
+  EXPECT_EQ(alerts[0].text, "Arsenal - Chelsea: W1 shortened from 2.00 to 1.60 (-20.0%)");
+  // The opening stays the first one, whatever a later refresh's history says.
+  f.opening[kW1] = 1600;
+  f.figures.odds[kW1] = 1500;
+  engine.Update(f, kT0 + 20 * kMin);
+  EXPECT_EQ(engine.Evaluate(kT0 + 20 * kMin)[0].text,
+            "Arsenal - Chelsea: W1 shortened from 2.00 to 1.50 (-25.0%)");
+}
+
 TEST(AlertEngine, VerdictChangedBeforeKickOffOnly) {
   AlertSettings s = Quiet();
   s.verdict.enabled = true;
