@@ -72,6 +72,20 @@ std::int64_t MarketMovement::AddedWithin(std::string_view match, std::size_t sel
          WindowStart(*series, now, window).money[selection];
 }
 
+bool MarketMovement::Glance(std::string_view match, std::int64_t now, std::int64_t window,
+                            MarketGlance& glance) const {
+  const Series* series = Find(match);
+  if (series == nullptr) return false;
+  const Point& last = series->points.back();
+  const Point& start = WindowStart(*series, now, window);
+  glance.opening = series->opening;
+  glance.odds = last.odds;
+  glance.money = last.money;
+  for (std::size_t i = 0; i < kSelectionCount; ++i)
+    glance.added[i] = last.money[i] - start.money[i];
+  return true;
+}
+
 SelectionMovement MarketMovement::Of(std::string_view match, std::size_t selection,
                                      std::int64_t now) const {
   SelectionMovement movement;

@@ -31,6 +31,15 @@ struct SelectionMovement {
   bool steam = false;
 };
 
+// A whole market of a match at a glance, as a card shows it: per selection the opening odds,
+// the odds now and the money added within a window.
+struct MarketGlance {
+  std::array<std::int32_t, kSelectionCount> opening{};
+  std::array<std::int32_t, kSelectionCount> odds{};
+  std::array<std::int64_t, kSelectionCount> money{};  // money now
+  std::array<std::int64_t, kSelectionCount> added{};  // money added within the window
+};
+
 struct Mover {
   std::string match;
   std::size_t selection = 0;
@@ -61,6 +70,10 @@ class MarketMovement {
   // Money added to the selection over the `window` seconds before `now`.
   std::int64_t AddedWithin(std::string_view match, std::size_t selection, std::int64_t now,
                            std::int64_t window) const;
+  // The match's market with the money added over the `window` seconds before `now`, in one
+  // lookup; false (and `glance` untouched) for a match never seen.
+  bool Glance(std::string_view match, std::int64_t now, std::int64_t window,
+              MarketGlance& glance) const;
   // The selections with the most money added within `window` seconds of `now`, then the
   // biggest odds moves against the opening; at most `top`.
   std::vector<Mover> Movers(std::int64_t now, std::int64_t window, std::size_t top) const;

@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
   const zelko::MarketRecorder recorder(form, *history, &WallClock);
   const zelko::ui::ImageLists images;
   zelko::ui::MainWindow window(form, platform, images);
+  window.SetMarketMovement(&history->Movement(), &WallClock);
   platform.SetMainWindow(&window);
   platform.SetOpenListener([&window](const std::string& target, const QUrl& url, bool opened) {
     window.NoteOpened(target, url, opened);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ class QTimer;
 class QUrl;
 
 namespace zelko {
+namespace history {
+class MarketMovement;
+}
 class MainForm;
 class Platform;
 }  // namespace zelko
@@ -64,6 +68,10 @@ class MainWindow final : public QWidget {
   // and the form's handlers while one waits. Without a guard every handler runs at once.
   void SetTransferGuard(TransferGuard* guard);
   FreshnessBar* Freshness() const { return freshness_; }
+  // The markets' movement the cards mark (arrows, money badge, tooltips), on `clock` (the
+  // system's when empty); null for none.
+  void SetMarketMovement(const history::MarketMovement* movement,
+                         std::function<std::int64_t()> clock = {});
 
   CardView* WorkBoard() const { return rx2_; }
   CardView* Favourites() const { return rx3_; }
