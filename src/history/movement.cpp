@@ -15,11 +15,22 @@ double MarketShare(const std::array<std::int64_t, kSelectionCount>& money, std::
   return 100.0 * static_cast<double>(money[selection]) / static_cast<double>(total);
 }
 
-void MarketMovement::Add(std::string_view match, std::int64_t time,
-                         const SnapshotFigures& figures) {
+MarketMovement::Place MarketMovement::Add(std::string_view match, std::int64_t time,
+                                          const SnapshotFigures& figures) {
   auto found = matches_.find(match);
   if (found == matches_.end()) found = matches_.emplace(std::string(match), Series{}).first;
-  Series& series = found->second;
+  Place place;
+  place.series_ = &found->second;
+  AddTo(found->second, time, figures);
+  return place;
+}
+
+void MarketMovement::Add(Place place, std::int64_t time, const SnapshotFigures& figures) {
+  if (place.series_ != nullptr) AddTo(*place.series_, time, figures);
+}
+
+void MarketMovement::AddTo(Series& series, std::int64_t time,
+                           const SnapshotFigures& figures) const {
   for (std::size_t i = 0; i < kSelectionCount; ++i) {
     if (series.opening[i] == 0) series.opening[i] = figures.odds[i];
   }

@@ -54,13 +54,28 @@ struct Mover {
 // in memory: per match the opening odds and the market's points of the last `horizon`
 // seconds (one point older, where the windows start).
 class MarketMovement {
+  struct Series;
+
  public:
+  // Where a match's movement is kept, for a caller that adds to the same match refresh after
+  // refresh and would otherwise look it up each time. It stays valid until Clear.
+  class Place {
+   public:
+    bool Valid() const { return series_ != nullptr; }
+
+   private:
+    friend class MarketMovement;
+    Series* series_ = nullptr;
+  };
+
   explicit MarketMovement(MovementSettings settings = {}) : settings_(settings) {}
 
   const MovementSettings& Settings() const { return settings_; }
   // A snapshot of the match at `time`, no earlier than its last one. Snapshots whose market is
   // that of the last point (a live pass moves the clock, not the market) add no point.
-  void Add(std::string_view match, std::int64_t time, const SnapshotFigures& figures);
+  Place Add(std::string_view match, std::int64_t time, const SnapshotFigures& figures);
+  // The same, for the match kept at `place`.
+  void Add(Place place, std::int64_t time, const SnapshotFigures& figures);
   void Clear() { matches_.clear(); }
   std::size_t MatchCount() const { return matches_.size(); }
   bool Has(std::string_view match) const { return Find(match) != nullptr; }
@@ -95,6 +110,7 @@ class MarketMovement {
     }
   };
   const Series* Find(std::string_view match) const;
+  void AddTo(Series& series, std::int64_t time, const SnapshotFigures& figures) const;
   // The point a window of `window` seconds before `now` starts from: the last point at or
   // before its start, else the first point kept.
   static const Point& WindowStart(const Series& series, std::int64_t now, std::int64_t window);
