@@ -6,6 +6,9 @@
 // Each pass pages down first (untimed), so that the cards painted are not yet in the view's
 // cache of display data: the figure is what paging through the board costs, not a repaint.
 //
+// paint_viewport_marked: the same with the market's movement marked on every card (arrows beside
+// most odds, a money badge), as the window shows a day whose every match moved.
+//
 // filter_window: ApplyBoardFilter with the model and the card view on RX2, as in the window.
 
 #include <benchmark/benchmark.h>
@@ -21,6 +24,8 @@
 
 #include "bench_boards.h"
 #include "board/board_filter.h"
+#include "grid/columns.h"
+#include "history/movement.h"
 #include "ui/card_view.h"
 #include "ui/grid_model.h"
 #include "ui/image_lists.h"
@@ -55,8 +60,31 @@ struct WindowBoards {
   ui::CardView view;
 };
 
-void PaintViewport(benchmark::State& state) {
+// Every match of the work board opened at 2.00 on each selection; ten minutes later most
+// odds moved 5 % one way or the other and $2000 arrived on each selection.
+void MoveEveryMatch(const GridTable& board, history::MarketMovement& movement, std::int64_t now) {
+  for (int row = 0; row < board.RowCount(); ++row) {
+    history::SnapshotFigures figures;
+    figures.odds.fill(2000);
+    const std::string_view id = board.TextView(col::RId, row);
+    movement.Add(id, now - 600, figures);
+    for (std::size_t i = 0; i < figures.odds.size(); ++i) {
+      figures.odds[i] = static_cast<std::int32_t>(1900 + 100 * ((row + static_cast<int>(i)) % 3));
+    }
+    figures.money.fill(2000);
+    movement.Add(id, now, figures);
+  }
+}
+
+void PaintCards(benchmark::State& state, bool marked) {
   WindowBoards window(static_cast<int>(state.range(0)));
+  history::MarketMovement movement;
+  constexpr std::int64_t kNow = 1'797'163'200;
+  if (marked) {
+    MoveEveryMatch(window.boards.rx2, movement, kNow);
+    window.view.SetSources(
+        ui::CardSources{&movement, &window.boards.liveGrid, [] { return kNow; }});
+  }
   QWidget* viewport = window.view.viewport();
   QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
   QScrollBar* scroll = window.view.verticalScrollBar();
@@ -98,7 +126,11 @@ int main(int argc, char** argv) {
         ->Arg(size)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("paint_viewport", PaintViewport)
+    benchmark::RegisterBenchmark("paint_viewport", PaintCards, false)
+        ->Arg(size)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("paint_viewport_marked", PaintCards, true)
         ->Arg(size)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

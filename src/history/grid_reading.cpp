@@ -14,6 +14,18 @@ constexpr std::array<int, kStatisticCount> kStatisticColumns{
     col::live::Pos,    col::live::Danger, col::live::ShotOn, col::live::ShotOff,
     col::live::Yellow, col::live::Red,    col::live::Corners};
 
+constexpr std::array<int, 7 + 3 * kSelectionCount> kFigureColumns = [] {
+  std::array<int, 7 + 3 * kSelectionCount> columns{
+      col::RId, col::RDate, col::R_Status, col::R_Score, col::R_Min, col::rbet, col::rbet2};
+  std::size_t at = 7;
+  for (const SelectionColumns& sel : kSelections) {
+    columns[at++] = sel.odds;
+    columns[at++] = sel.percent;
+    columns[at++] = sel.money;
+  }
+  return columns;
+}();
+
 void Assign(std::string& to, std::string_view from) {
   if (to != from) to.assign(from);
 }
@@ -47,6 +59,10 @@ void ReadFigures(const GridTable& rx, int row, const GridTable& liveGrid,
     Assign(figures.statistics[i],
            liveRow < 0 ? std::string_view{} : liveGrid.TextView(kStatisticColumns[i], liveRow));
   }
+}
+
+std::span<const int> FigureColumns() {
+  return kFigureColumns;
 }
 
 std::int64_t LocalDayStart(std::int64_t time) {

@@ -37,6 +37,12 @@ class HistoryStore::Statement {
                             SQLITE_TRANSIENT));
     return *this;
   }
+  // The bytes stay where they are until the statement is reset.
+  Statement& BindStaticBlob(int index, std::string_view bytes) {
+    Check(sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
+                            SQLITE_STATIC));
+    return *this;
+  }
   Statement& BindBlob(int index, std::string_view bytes) {
     Check(sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
                             SQLITE_TRANSIENT));
@@ -264,6 +270,12 @@ void HistoryStore::Prepare() {
       *this, "INSERT INTO snapshots(match, time, base, figures) VALUES(?,?,?,?)");
   insertEvent_ = std::make_unique<Statement>(
       *this, "INSERT INTO events(match, time, kind, figures) VALUES(?,?,?,?)");
+  lastSeq_ = std::make_unique<Statement>(*this, "SELECT COALESCE(MAX(seq), 0) FROM snapshots");
+  insertOneSnapshot_ = std::make_unique<Statement>(
+      *this, "INSERT INTO snapshots(seq, match, time, base, figures) VALUES(?,?,?,?,?)");
+  std::string many = "INSERT INTO snapshots(seq, match, time, base, figures) VALUES";
+  for (std::size_t i = 0; i < kSnapshotBatch; ++i) many += i == 0 ? "(?,?,?,?,?)" : ",(?,?,?,?,?)";
+  insertSnapshots_ = std::make_unique<Statement>(*this, many.c_str());
 }
 
 OpenedStore HistoryStore::Open(const std::filesystem::path& file, std::int64_t now) {
@@ -302,15 +314,21 @@ void HistoryStore::SetMaxPageCount(int pages) {
 }
 
 void HistoryStore::Begin() {
+  pendingSnapshots_.clear();
+  nextSeq_ = 0;
   begin_->Run();
 }
 
 void HistoryStore::Commit() {
+  FlushSnapshots();
   commit_->Run();
+  nextSeq_ = 0;
   pendingKeys_.clear();
 }
 
 void HistoryStore::Rollback() noexcept {
+  pendingSnapshots_.clear();
+  nextSeq_ = 0;
   for (const std::string& name : pendingKeys_) matchKeys_.erase(name);
   pendingKeys_.clear();
   if (sqlite3_get_autocommit(db_) != 0) return;
@@ -351,8 +369,49 @@ std::int64_t HistoryStore::MatchKey(const MatchIdentity& identity) {
 
 std::int64_t HistoryStore::AddSnapshot(std::int64_t match, std::int64_t time, std::int64_t base,
                                        std::string_view figures) {
-  insertSnapshot_->Bind(1, match).Bind(2, time).Bind(3, base).BindBlob(4, figures).Run();
-  return sqlite3_last_insert_rowid(db_);
+  if (sqlite3_get_autocommit(db_) != 0) {
+    // Outside a transaction the row is its own.
+    insertSnapshot_->Bind(1, match).Bind(2, time).Bind(3, base).BindBlob(4, figures).Run();
+    return sqlite3_last_insert_rowid(db_);
+  }
+  if (nextSeq_ == 0) {
+    lastSeq_->Step();
+    nextSeq_ = lastSeq_->Int(0) + 1;
+    lastSeq_->Reset();
+  }
+  pendingSnapshots_.push_back(PendingSnapshot{nextSeq_, match, time, base, std::string(figures)});
+  if (pendingSnapshots_.size() == kSnapshotBatch) FlushSnapshots();
+  return nextSeq_++;
+}
+
+void HistoryStore::FlushSnapshots() {
+  const auto bind = [](Statement& statement, int first, const PendingSnapshot& row) {
+    statement.Bind(first, row.seq)
+        .Bind(first + 1, row.match)
+        .Bind(first + 2, row.time)
+        .Bind(first + 3, row.base)
+        .BindStaticBlob(first + 4, row.figures);
+  };
+  std::size_t at = 0;
+  try {
+    for (; pendingSnapshots_.size() - at >= kSnapshotBatch; at += kSnapshotBatch) {
+      for (std::size_t i = 0; i < kSnapshotBatch; ++i) {
+        bind(*insertSnapshots_, static_cast<int>(5 * i + 1), pendingSnapshots_[at + i]);
+      }
+      insertSnapshots_->Run();
+    }
+    for (; at < pendingSnapshots_.size(); ++at) {
+      bind(*insertOneSnapshot_, 1, pendingSnapshots_[at]);
+      insertOneSnapshot_->Run();
+    }
+  } catch (...) {
+    // A bind that failed leaves the statement holding the others.
+    insertSnapshots_->Reset();
+    insertOneSnapshot_->Reset();
+    pendingSnapshots_.clear();
+    throw;
+  }
+  pendingSnapshots_.clear();
 }
 
 void HistoryStore::AddEvent(std::int64_t match, std::int64_t time, EventKind kind,
@@ -414,6 +473,7 @@ std::optional<MatchIdentity> HistoryStore::Identity(std::int64_t match) {
 }
 
 std::vector<StoredSnapshot> HistoryStore::Snapshots(std::int64_t match) {
+  FlushSnapshots();  // an open transaction reads its own snapshots too
   Statement read(*this,
                  "SELECT seq, time, base, figures FROM snapshots WHERE match=?1 AND seq>="
                  "(SELECT MIN(seq) FROM snapshots WHERE match=?1 AND base=0) ORDER BY seq");
@@ -449,6 +509,7 @@ std::vector<StoredEvent> HistoryStore::Events(std::int64_t match) {
 }
 
 void HistoryStore::ForEachSnapshotSince(std::int64_t since, const SnapshotVisitor& visit) {
+  FlushSnapshots();
   std::unordered_map<std::int64_t, MatchIdentity> identities;
   {
     Statement read(*this,

@@ -110,8 +110,24 @@ class HistoryStore {
 
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
+  // The snapshots of the open transaction wait here and go to SQLite kSnapshotBatch at a time,
+  // as one statement of as many rows: running a statement, not the row it adds, is most of an
+  // insert's cost. Their sequence numbers are given here, on from the store's last one, which
+  // no other writer can move while the transaction holds the write lock.
+  static constexpr std::size_t kSnapshotBatch = 64;
+  struct PendingSnapshot {
+    std::int64_t seq = 0;
+    std::int64_t match = 0;
+    std::int64_t time = 0;
+    std::int64_t base = 0;
+    std::string figures;
+  };
+  void FlushSnapshots();
+  std::vector<PendingSnapshot> pendingSnapshots_;
+  std::int64_t nextSeq_ = 0;  // 0: not read yet in this transaction
+
   std::unique_ptr<Statement> begin_, commit_, rollback_, findMatch_, insertMatch_, insertSnapshot_,
-      insertEvent_;
+      insertEvent_, lastSeq_, insertOneSnapshot_, insertSnapshots_;
   std::unordered_map<std::string, std::int64_t> matchKeys_;  // ID and date -> key
   std::vector<std::string> pendingKeys_;                     // entered in the open transaction
 };

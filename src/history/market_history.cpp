@@ -60,9 +60,9 @@ void MarketHistory::LoadSince(std::int64_t since) {
       tracked.id = identity.id;
       tracked.key = key;
       tracked.date = identity.date;
-      movement_.Add(identity.id, time, figures);  // a new match starts its movement afresh
+      tracked.place = movement_.Add(identity.id, time, figures);
     } else {
-      movement_.Add(identity.id, time, figures);
+      tracked.place = movement_.Add(identity.id, time, figures);
     }
     tracked.last = figures;
     tracked.seen = true;
@@ -89,8 +89,11 @@ void MarketHistory::RecordBoard(const GridTable& rx, const GridTable& liveGrid, 
   }
   bool open = false;
   byRow_.resize(static_cast<std::size_t>(rx.RowCount()), nullptr);
+  const std::span<const int> figureColumns = FigureColumns();
   try {
     for (int row = 0; row < rx.RowCount(); ++row) {
+      // Each row's cells lie apart from the others': the pass waits on memory, not on work.
+      rx.PrefetchRow(row + 2, figureColumns);
       const std::string_view id = rx.TextView(col::RId, row);
       if (id.empty()) continue;
       Tracked*& cached = byRow_[static_cast<std::size_t>(row)];
@@ -120,7 +123,11 @@ void MarketHistory::RecordBoard(const GridTable& rx, const GridTable& liveGrid, 
           store_->AddSnapshot(tracked.key, now, tracked.lastSeq, EncodeFigures(scratch_, base));
       tracked.last = scratch_;
       tracked.seen = true;
-      movement_.Add(id, now, scratch_);
+      if (tracked.place.Valid()) {
+        movement_.Add(tracked.place, now, scratch_);
+      } else {
+        tracked.place = movement_.Add(id, now, scratch_);
+      }
     }
     if (open) store_->Commit();
   } catch (const HistoryError& failure) {

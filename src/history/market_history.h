@@ -65,7 +65,8 @@ class MarketHistory {
     std::int64_t lastSeq = 0;  // the last snapshot this process wrote of it; 0: none yet
     std::string date;
     SnapshotFigures last;
-    bool seen = false;  // `last` holds a snapshot
+    bool seen = false;            // `last` holds a snapshot
+    MarketMovement::Place place;  // its movement, once it has one
   };
   void TurnOff(const std::string& why);
   Tracked& TrackedFor(std::string_view id);

@@ -15,11 +15,22 @@ double MarketShare(const std::array<std::int64_t, kSelectionCount>& money, std::
   return 100.0 * static_cast<double>(money[selection]) / static_cast<double>(total);
 }
 
-void MarketMovement::Add(std::string_view match, std::int64_t time,
-                         const SnapshotFigures& figures) {
+MarketMovement::Place MarketMovement::Add(std::string_view match, std::int64_t time,
+                                          const SnapshotFigures& figures) {
   auto found = matches_.find(match);
   if (found == matches_.end()) found = matches_.emplace(std::string(match), Series{}).first;
-  Series& series = found->second;
+  Place place;
+  place.series_ = &found->second;
+  AddTo(found->second, time, figures);
+  return place;
+}
+
+void MarketMovement::Add(Place place, std::int64_t time, const SnapshotFigures& figures) {
+  if (place.series_ != nullptr) AddTo(*place.series_, time, figures);
+}
+
+void MarketMovement::AddTo(Series& series, std::int64_t time,
+                           const SnapshotFigures& figures) const {
   for (std::size_t i = 0; i < kSelectionCount; ++i) {
     if (series.opening[i] == 0) series.opening[i] = figures.odds[i];
   }
@@ -70,6 +81,20 @@ std::int64_t MarketMovement::AddedWithin(std::string_view match, std::size_t sel
   if (series == nullptr || selection >= kSelectionCount) return 0;
   return series->points.back().money[selection] -
          WindowStart(*series, now, window).money[selection];
+}
+
+bool MarketMovement::Glance(std::string_view match, std::int64_t now, std::int64_t window,
+                            MarketGlance& glance) const {
+  const Series* series = Find(match);
+  if (series == nullptr) return false;
+  const Point& last = series->points.back();
+  const Point& start = WindowStart(*series, now, window);
+  glance.opening = series->opening;
+  glance.odds = last.odds;
+  glance.money = last.money;
+  for (std::size_t i = 0; i < kSelectionCount; ++i)
+    glance.added[i] = last.money[i] - start.money[i];
+  return true;
 }
 
 SelectionMovement MarketMovement::Of(std::string_view match, std::size_t selection,

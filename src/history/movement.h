@@ -31,6 +31,15 @@ struct SelectionMovement {
   bool steam = false;
 };
 
+// A whole market of a match at a glance, as a card shows it: per selection the opening odds,
+// the odds now and the money added within a window.
+struct MarketGlance {
+  std::array<std::int32_t, kSelectionCount> opening{};
+  std::array<std::int32_t, kSelectionCount> odds{};
+  std::array<std::int64_t, kSelectionCount> money{};  // money now
+  std::array<std::int64_t, kSelectionCount> added{};  // money added within the window
+};
+
 struct Mover {
   std::string match;
   std::size_t selection = 0;
@@ -45,13 +54,28 @@ struct Mover {
 // in memory: per match the opening odds and the market's points of the last `horizon`
 // seconds (one point older, where the windows start).
 class MarketMovement {
+  struct Series;
+
  public:
+  // Where a match's movement is kept, for a caller that adds to the same match refresh after
+  // refresh and would otherwise look it up each time. It stays valid until Clear.
+  class Place {
+   public:
+    bool Valid() const { return series_ != nullptr; }
+
+   private:
+    friend class MarketMovement;
+    Series* series_ = nullptr;
+  };
+
   explicit MarketMovement(MovementSettings settings = {}) : settings_(settings) {}
 
   const MovementSettings& Settings() const { return settings_; }
   // A snapshot of the match at `time`, no earlier than its last one. Snapshots whose market is
   // that of the last point (a live pass moves the clock, not the market) add no point.
-  void Add(std::string_view match, std::int64_t time, const SnapshotFigures& figures);
+  Place Add(std::string_view match, std::int64_t time, const SnapshotFigures& figures);
+  // The same, for the match kept at `place`.
+  void Add(Place place, std::int64_t time, const SnapshotFigures& figures);
   void Clear() { matches_.clear(); }
   std::size_t MatchCount() const { return matches_.size(); }
   bool Has(std::string_view match) const { return Find(match) != nullptr; }
@@ -61,6 +85,10 @@ class MarketMovement {
   // Money added to the selection over the `window` seconds before `now`.
   std::int64_t AddedWithin(std::string_view match, std::size_t selection, std::int64_t now,
                            std::int64_t window) const;
+  // The match's market with the money added over the `window` seconds before `now`, in one
+  // lookup; false (and `glance` untouched) for a match never seen.
+  bool Glance(std::string_view match, std::int64_t now, std::int64_t window,
+              MarketGlance& glance) const;
   // The selections with the most money added within `window` seconds of `now`, then the
   // biggest odds moves against the opening; at most `top`.
   std::vector<Mover> Movers(std::int64_t now, std::int64_t window, std::size_t top) const;
@@ -82,6 +110,7 @@ class MarketMovement {
     }
   };
   const Series* Find(std::string_view match) const;
+  void AddTo(Series& series, std::int64_t time, const SnapshotFigures& figures) const;
   // The point a window of `window` seconds before `now` starts from: the last point at or
   // before its start, else the first point kept.
   static const Point& WindowStart(const Series& series, std::int64_t now, std::int64_t window);

@@ -7,11 +7,13 @@
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 
 #include "grid/columns.h"
 #include "ui/color_map.h"
 #include "ui/image_lists.h"
+#include "ui/tooltips.h"
 
 namespace zelko::ui {
 namespace {
@@ -22,6 +24,8 @@ constexpr int kTextPadding = 1;
 constexpr int kSmallestPixelSize = 7;
 // Distinct texts kept laid out, over all columns: a few days' boards of odds and names.
 constexpr std::size_t kTextCacheLimit = 20000;
+// The money badge's window slides with the clock: the cards in view are read again this often.
+constexpr int kMarksRefreshMs = 60 * 1000;
 
 class CardDelegate final : public QStyledItemDelegate {
  public:
@@ -82,6 +86,17 @@ CardView::CardView(GridModel* model, QWidget* parent) : QListView(parent), model
   });
   connect(model, &GridModel::gridEnabledChanged, this, &QWidget::setEnabled);
   setEnabled(model->Grid().Enabled());
+  badgeFont_ = font();
+  badgeFont_.setPixelSize(10);
+  badgeFont_.setBold(true);
+  auto* marksTimer = new QTimer(this);
+  marksTimer->setInterval(kMarksRefreshMs);
+  connect(marksTimer, &QTimer::timeout, this, [this] {
+    if (sources_.movement == nullptr) return;
+    cache_.clear();
+    viewport()->update();
+  });
+  marksTimer->start();
 }
 
 void CardView::UpdateDrawnColumns() {
@@ -210,6 +225,10 @@ const CardView::Card& CardView::CardOf(int row) const {
     }
     card.cells.push_back(std::move(cell));
   }
+  if (sources_.movement != nullptr) {
+    card.marks =
+        zelko::ui::MarksOf(*sources_.movement, grid.TextView(col::RId, row), sources_.Now());
+  }
   // A row of figures in one size reads as one row: a long balance that had to be drawn smaller
   // takes its neighbours down with it (the places and their fonts stay as they are).
   EvenRow(card, row, col::s00, col::s04);
@@ -281,10 +300,68 @@ void CardView::PaintCard(QPainter& painter, const QRect& rect, int row, bool cur
       }
     }
   }
+  if (card.marks.Any()) PaintMarks(painter, rect, card.marks);
   // The grid line under each card.
   painter.setPen(ToQColor(colors::kGridLine, pal));
   painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
   painter.restore();
+}
+
+QRect CardView::BadgePlace() {
+  // The free corner above the update time.
+  return {930, 1, 68, 14};
+}
+
+void CardView::PaintMarks(QPainter& painter, const QRect& rect, const CardMarks& marks) const {
+  const GridTable& grid = model_->Grid();
+  painter.setPen(Qt::NoPen);
+  for (std::size_t i = 0; i < marks.arrows.size(); ++i) {
+    const OddsMove move = marks.arrows[i];
+    const int column = kSelections[i].odds;
+    if (move == OddsMove::None || !grid.ColumnVisible(column)) continue;
+    // A small triangle in the top right corner of the odds place, clear of the centred odds:
+    // pointing down for odds that shortened, up for odds that drifted.
+    const QRect place = PlaceRect(grid.Column(column).bounds).translated(rect.topLeft());
+    const int right = place.right() - 1;
+    const int top = place.top() + 1;
+    constexpr int kWidth = 6, kHeight = 4;
+    const QPoint down[3] = {
+        {right - kWidth, top}, {right, top}, {right - kWidth / 2, top + kHeight}};
+    const QPoint up[3] = {
+        {right - kWidth, top + kHeight}, {right, top + kHeight}, {right - kWidth / 2, top}};
+    painter.setBrush(ArrowColour(move));
+    painter.drawConvexPolygon(move == OddsMove::Shortened ? down : up, 3);
+  }
+  if (marks.badge > 0) {
+    const QRect badge = BadgePlace().translated(rect.topLeft());
+    painter.setBrush(BadgeColour());
+    painter.drawRoundedRect(badge, 4, 4);
+    painter.setFont(badgeFont_);
+    painter.setPen(BadgeTextColour());
+    painter.drawText(badge, Qt::AlignCenter, QStringLiteral("+$%1").arg(marks.badge));
+  }
+  painter.setBrush(Qt::NoBrush);
+}
+
+void CardView::SetSources(CardSources sources) {
+  model_->SetSources(sources);
+  sources_ = std::move(sources);
+  cache_.clear();
+  viewport()->update();
+}
+
+CardMarks CardView::MarksOf(int row) const {
+  if (row < 0 || row >= model_->Grid().RowCount()) return {};
+  return CardOf(row).marks;
+}
+
+QString CardView::TooltipAt(int column, int row) const {
+  if (row < 0 || row >= model_->Grid().RowCount()) return {};
+  if (column < 0) {
+    const CardMarks& marks = CardOf(row).marks;
+    return marks.badge > 0 ? MoneyBadgeTip(marks.badge, marks.badgeBefore) : QString();
+  }
+  return model_->index(row, column).data(Qt::ToolTipRole).toString();
 }
 
 int CardView::DrawnPixelSize(int column, int row) const {
@@ -360,11 +437,15 @@ bool CardView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = indexAt(help->pos());
-    const int column = ColumnAt(help->pos());
-    if (index.isValid() && column >= 0) {
-      const QString tip = model_->index(index.row(), column).data(Qt::ToolTipRole).toString();
+    if (index.isValid()) {
+      const QRect card = visualRect(index);
+      const QRect badge = BadgePlace().translated(card.topLeft());
+      const bool onBadge = badge.contains(help->pos()) && CardOf(index.row()).marks.badge > 0;
+      const int column = onBadge ? -1 : ColumnAt(help->pos());
+      const QString tip = onBadge || column >= 0 ? TooltipAt(column, index.row()) : QString();
       if (!tip.isEmpty()) {
-        QToolTip::showText(help->globalPos(), tip, viewport(), CellRect(column, index.row()));
+        QToolTip::showText(help->globalPos(), tip, viewport(),
+                           onBadge ? badge : CellRect(column, index.row()));
         return true;
       }
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grid/grid_table.h"
+#include "ui/card_marks.h"
 #include "ui/grid_model.h"
 
 namespace zelko::ui {
@@ -43,6 +44,19 @@ class CardView final : public QListView {
   QString ShownText(int column, int row) const;
 
   void PaintCard(QPainter& painter, const QRect& rect, int row, bool current) const;
+
+  // The market's movement, the live centre and the clock the cards read beside their grid:
+  // arrows beside the odds, the money badge, and what their tooltips add (given to the model
+  // too, whose tooltips they are).
+  void SetSources(CardSources sources);
+  const CardSources& Sources() const { return sources_; }
+  // The movement marks the card of `row` shows.
+  CardMarks MarksOf(int row) const;
+  // The card place of the money badge (card coordinates).
+  static QRect BadgePlace();
+  // The tooltip of a cell of the card of `row` (the model's, which with the sources tells an
+  // odds cell's movement and a live match's statistics), or of the badge (column -1).
+  QString TooltipAt(int column, int row) const;
 
  signals:
   void cellClicked(int column, int row);
@@ -79,6 +93,7 @@ class CardView final : public QListView {
   };
   struct Card {
     std::vector<Cell> cells;
+    CardMarks marks;
   };
 
   const Card& CardOf(int row) const;
@@ -90,6 +105,7 @@ class CardView final : public QListView {
   void ForgetRows(int first, int last);
   void ForgetAll();
   void UpdateDrawnColumns();
+  void PaintMarks(QPainter& painter, const QRect& rect, const CardMarks& marks) const;
 
   GridModel* model_;
   std::vector<int> drawn_;
@@ -100,6 +116,8 @@ class CardView final : public QListView {
   // Per column, its texts as drawn.
   mutable std::vector<QHash<QString, FittedText>> texts_;
   mutable std::size_t textCount_ = 0;
+  CardSources sources_;
+  QFont badgeFont_;
   int pressedRow_ = -1;
   int pressedColumn_ = -1;
   int currentColumn_ = -1;

@@ -96,6 +96,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole: {
       // Built on demand: a tooltip is asked for one cell at a time, never for a whole board.
       const QString tip = CellTooltip(grid_, column, row);
+      const QString more = SourcesTooltip(sources_, grid_, column, row);
+      if (!more.isEmpty()) return tip.isEmpty() ? more : tip + QStringLiteral("\n\n") + more;
       if (tip.isEmpty()) return {};
       return tip;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "grid/grid_table.h"
+#include "ui/card_marks.h"
 
 namespace zelko::ui {
 
@@ -43,6 +44,9 @@ class GridModel final : public QAbstractTableModel, private GridListener {
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+  // What a board's tooltips add from beside the grid (the movement, the live centre).
+  void SetSources(CardSources sources) { sources_ = std::move(sources); }
+
   // Sends the gathered cell changes now (they are otherwise sent from the event loop).
   void FlushChanges();
 
@@ -70,6 +74,7 @@ class GridModel final : public QAbstractTableModel, private GridListener {
   std::vector<int> changedRows_;  // rows with changed cells, not yet announced
   std::vector<char> rowMarked_;   // per row: already in changedRows_
   bool flushQueued_ = false;
+  CardSources sources_;
 };
 
 }  // namespace zelko::ui

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "grid/columns.h"
+#include "ui/card_marks.h"
 #include "ui/card_picture.h"
 #include "ui/color_map.h"
 #include "ui/tooltips.h"
@@ -105,6 +106,34 @@ QString VerdictTable() {
       .arg(rows);
 }
 
+// The marks the market's movement puts on a card, beside (never in) its cells.
+QString MovementSection() {
+  const auto swatch = [](OddsMove move) {
+    return QStringLiteral("<td bgcolor=\"%1\" width=28>&nbsp;</td>").arg(ArrowColour(move).name());
+  };
+  return QStringLiteral(
+             "<h2>Movement</h2><p>The monitor remembers the day's odds and money. A small "
+             "triangle in the top right corner of an odds cell tells that those odds moved at "
+             "least %1% from the opening (the first odds the monitor saw that day):</p>"
+             "<table cellpadding=3 cellspacing=0 border=1>"
+             "<tr><th></th><th>Mark</th><th>Means</th></tr>"
+             "<tr>%2<td>green, pointing down</td><td>shortened: the odds fell %1% or more since "
+             "the opening (money came in on it)</td></tr>"
+             "<tr>%3<td>red, pointing up</td><td>drifted: the odds rose %1% or more since the "
+             "opening</td></tr>"
+             "<tr><td bgcolor=\"%4\" width=28>&nbsp;</td><td>+$N, top right of the card</td>"
+             "<td>$N arrived on the match's markets in the last 15 minutes: at least $%5 and "
+             "at least %6% of what the match held before</td></tr></table>"
+             "<p>An odds cell's tooltip gives its opening odds, the change, the money added "
+             "since the previous figures, in the last 15 minutes and in the last hour, and "
+             "steam (odds shortening fast while the money's share rises). A live card's score "
+             "gives the match's live statistics.</p>")
+      .arg(kArrowPercent)
+      .arg(swatch(OddsMove::Shortened), swatch(OddsMove::Drifted), BadgeColour().name())
+      .arg(kBadgeLeast)
+      .arg(kBadgeShare);
+}
+
 }  // namespace
 
 LegendDialog::LegendDialog(const ImageLists& images, QWidget* parent)
@@ -190,6 +219,7 @@ QString LegendDialog::Html() const {
       "of a verdict's selection turn yellow.</p>");
 
   html += QStringLiteral("<h2>Colours</h2>") + ColourTable();
+  html += MovementSection();
 
   html += QStringLiteral(
       "<h2>Around the board</h2><ul>"

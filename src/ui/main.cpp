@@ -217,6 +217,7 @@ int main(int argc, char** argv) {
   const zelko::ui::ImageLists images;
   zelko::ui::MainWindow window(form, platform, images);
   window.SetMarketHistory(history.get());
+  window.SetMarketMovement(&history->Movement(), &WallClock);
   platform.SetMainWindow(&window);
   // The rules dialog saves where the rules came from, and the engine runs with them at once.
   window.Alerts()->SetRules({alertsFile, alertsProblem,

@@ -131,6 +131,8 @@ MainWindow::MainWindow(MainForm& form, Platform& platform, const ImageLists& ima
   help->setObjectName(QStringLiteral("LegendShortcut"));
   connect(help, &QShortcut::activated, this, &MainWindow::ShowLegend);
 
+  SetMarketMovement(nullptr);
+
   // Fixed in size until the login.
   setFixedSize(kClientWidth, kClientHeight);
   Handle([this] { form_.FormCreate(); });
@@ -162,6 +164,14 @@ void MainWindow::SetSignalRecord(record::SignalRecord* record) {
 void MainWindow::SetTransferGuard(TransferGuard* guard) {
   guard_ = guard;
   if (guard_ != nullptr) guard_->SetWindow(this);
+}
+
+void MainWindow::SetMarketMovement(const history::MarketMovement* movement,
+                                   std::function<std::int64_t()> clock) {
+  // A live card's score reads the live centre's statistics, with or without a movement.
+  for (CardView* board : {rx_, rx2_, rx3_}) {
+    board->SetSources(CardSources{movement, &form_.LiveGrid(), clock});
+  }
 }
 
 QWidget* MainWindow::BuildLoginPage() {

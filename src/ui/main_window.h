@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,7 +28,8 @@ class MainForm;
 class Platform;
 namespace history {
 class MarketHistory;
-}
+class MarketMovement;
+}  // namespace history
 namespace record {
 class SignalRecord;
 }  // namespace record
@@ -78,6 +80,10 @@ class MainWindow final : public QWidget {
   // Adds the "Record" tab, after the form's own, on the signal record (null: no tab).
   void SetSignalRecord(record::SignalRecord* record);
   RecordPage* Record() const { return recordPage_; }
+  // The markets' movement the cards mark (arrows, money badge, tooltips), on `clock` (the
+  // system's when empty); null for none.
+  void SetMarketMovement(const history::MarketMovement* movement,
+                         std::function<std::int64_t()> clock = {});
 
   CardView* WorkBoard() const { return rx2_; }
   CardView* Favourites() const { return rx3_; }

@@ -533,6 +533,70 @@ QString SelectionInWords(const QString& code) {
   return {};
 }
 
+QString OddsInThousandthsText(std::int32_t thousandths) {
+  // Two decimals at least, a third only where the odds have one.
+  const int decimals = thousandths % 10 != 0 ? 3 : 2;
+  return QString::number(static_cast<double>(thousandths) / 1000.0, 'f', decimals);
+}
+
+QString MovementTip(const history::SelectionMovement& movement, const QString& code) {
+  if (movement.opening <= 0) return {};
+  QString text =
+      QStringLiteral("Opening odds of %1: %2").arg(code, OddsInThousandthsText(movement.opening));
+  if (movement.odds > 0) {
+    const QString way = movement.change < 0   ? QStringLiteral("shortened")
+                        : movement.change > 0 ? QStringLiteral("drifted")
+                                              : QStringLiteral("unchanged");
+    text += QStringLiteral(" · now %1, %2%3% (%4).")
+                .arg(OddsInThousandthsText(movement.odds),
+                     movement.change > 0 ? QStringLiteral("+") : QString(),
+                     QString::number(movement.change, 'f', 1), way);
+  } else {
+    text += QStringLiteral(" · no odds now.");
+  }
+  text += QStringLiteral(
+              "\nMoney added: $%1 since the previous figures, $%2 in the last 15 "
+              "minutes, $%3 in the last hour.")
+              .arg(movement.addedSincePrevious)
+              .arg(movement.added15)
+              .arg(movement.added60);
+  if (movement.steam) {
+    text += QStringLiteral(
+        "\nSteam: the odds shortened fast while its share of the market's money rose.");
+  }
+  return text;
+}
+
+QString MoneyBadgeTip(std::int64_t added, std::int64_t before) {
+  return QStringLiteral(
+             "$%1 added to this match's markets in the last 15 minutes, on $%2 before them.\n"
+             "The badge shows when at least $1000 and a tenth of what the match held arrive "
+             "within 15 minutes.")
+      .arg(added)
+      .arg(before);
+}
+
+QString LiveStatisticsTip(const GridTable& liveGrid, int liveRow) {
+  if (liveRow < 0 || liveRow >= liveGrid.RowCount()) return {};
+  struct Statistic {
+    int column;
+    const char* name;
+  };
+  static constexpr Statistic kStatistics[] = {
+      {col::live::Pos, "Ball possession"},    {col::live::Danger, "Dangerous attacks"},
+      {col::live::ShotOn, "Shots on target"}, {col::live::ShotOff, "Shots off target"},
+      {col::live::Yellow, "Yellow cards"},    {col::live::Red, "Red cards"},
+      {col::live::Corners, "Corners"}};
+  QString text = QStringLiteral("Live statistics (home:away), minute %1:")
+                     .arg(Q(liveGrid.TextView(col::live::Min, liveRow)));
+  for (const Statistic& s : kStatistics) {
+    const QString value = Q(liveGrid.TextView(s.column, liveRow));
+    text += QStringLiteral("\n%1: %2")
+                .arg(QString::fromUtf8(s.name), value.isEmpty() ? QStringLiteral("—") : value);
+  }
+  return text;
+}
+
 QString CellTooltip(const GridTable& grid, int column, int row) {
   if (row < 0 || row >= grid.RowCount() || column < 0 || column >= grid.ColumnCount()) return {};
   const std::string hint = grid.CellHint(column, row);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 #include "grid/colors.h"
 #include "grid/grid_table.h"
+#include "history/movement.h"
 
 namespace zelko::ui {
 
@@ -19,5 +21,20 @@ QString ColourName(Color color);
 // A selection in words: "W1" gives "the home side wins", "O2.5" "3 goals or more"; an unknown
 // code gives an empty text.
 QString SelectionInWords(const QString& code);
+
+// Odds held in thousandths as the cells write them: "1.85", "1.925", "12.00".
+QString OddsInThousandthsText(std::int32_t thousandths);
+
+// The lines an odds cell's tooltip gains from the market's movement of its selection `code`:
+// the opening odds, the change against it, the money added, and steam. Empty when the
+// selection has no opening odds yet.
+QString MovementTip(const history::SelectionMovement& movement, const QString& code);
+
+// The tooltip of a card's money badge: `added` over the last 15 minutes, to a match that held
+// `before` when they began.
+QString MoneyBadgeTip(std::int64_t added, std::int64_t before);
+
+// A live match's statistics, from its row of the live centre's table (LiveGrid).
+QString LiveStatisticsTip(const GridTable& liveGrid, int liveRow);
 
 }  // namespace zelko::ui

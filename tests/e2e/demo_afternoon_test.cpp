@@ -76,6 +76,11 @@ constexpr std::array<std::pair<int, const char*>, 13> kSelectionTexts{{{9, "WIN1
                                                                        {25, "O4.5"},
                                                                        {26, "U4.5"}}};
 
+// The selections as the history names them, in the boards' order.
+constexpr std::array<const char*, 13> kSelectionNames{"W1",   "X",    "W2",   "O0.5", "U0.5",
+                                                      "O1.5", "U1.5", "O2.5", "U2.5", "O3.5",
+                                                      "U3.5", "O4.5", "U4.5"};
+
 std::string Text(const json& grid, int row, int column) {
   return grid["cells"][static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]["text"]
       .get<std::string>();
@@ -538,6 +543,160 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
       realSeconds, course.size(), wentLive, fullCourses, goals, analyses, strangeBets, bigBets,
       stored.byPath["/bf/bffa.php"], stored.byPath["/bf/sb.php"], stored.byPath["/bf/bb.php"],
       stored.total, alerts_.size(), heavyChecked);
+}
+
+// The market history of the afternoon, recorded by zelko-cli in a data folder of the test's own
+// and read back with `history` and `movers`: every goal LiveStatGrid listed is in its match's
+// history at the minute and with the score the live feed gave, each match's opening odds are
+// the odds the board first showed, and `movers` names a selection that a burst of the service
+// (GET /demo/bursts) gave its money.
+TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
+  const fs::path data = dir_ / "history";
+  Child service(ZELKO_DEMO_SERVICE_PATH,
+                {"--bind", "127.0.0.1", "--port", "0", "--db", (dir_ / "demo.sqlite").string(),
+                 "--matches", "120", "--seed", "7", "--clock", "14:00", "--speed", "600"},
+                dir_.string());
+  const std::string banner = service.ReadLine(10s);
+  const Steady::time_point started = Steady::now();
+  const std::string prefix = "zelko-demo-service listening on http://127.0.0.1:";
+  ASSERT_EQ(banner.rfind(prefix, 0), 0u) << "the demo service did not start: " << banner;
+  const int port = std::stoi(banner.substr(prefix.size()));
+  const std::string host = "127.0.0.1:" + std::to_string(port);
+
+  CommandPipe commands(dir_ / "commands");
+  Child cli(
+      ZELKO_CLI_PATH,
+      {"--service", host, "--data-dir", data.string(), "--script", (dir_ / "commands").string()},
+      (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}, {"ZELKO_DATA_DIR", ""}});
+  ASSERT_TRUE(commands.Connect(10s)) << "zelko-cli did not open its script";
+  commands.Send("type loginedit demo\ntype passedit demo\nclick LOGIN\ndump RX\n");
+  const json first = ReadDump(cli, "RX");
+  ASSERT_TRUE(first.contains("cells"));
+  const int firstRows = first["rows"].get<int>();
+  ASSERT_GE(firstRows, 50);
+
+  // The afternoon, a look every five simulated minutes: the timers' seconds handed over.
+  long long ticksSent = 0;
+  int looks = 0;
+  std::set<std::string> live;  // matches seen LIVE on RX
+  for (int simMinute = kStart; simMinute < kEnd;) {
+    ++looks;
+    std::this_thread::sleep_until(started + kStep * looks);
+    const double realSeconds = std::chrono::duration<double>(Steady::now() - started).count();
+    simMinute = kStart + static_cast<int>(realSeconds * kSpeed / 60);
+    const long long ticks = static_cast<long long>(realSeconds * kSpeed) - ticksSent;
+    ticksSent += ticks;
+    commands.Send("tick Timer1 " + std::to_string(ticks) + "\ntick Timer2 " +
+                  std::to_string(ticks) + "\ndump RX\n");
+    const json rx = ReadDump(cli, "RX");
+    ASSERT_TRUE(rx.contains("cells"));
+    for (int row = 0; row < rx["rows"].get<int>(); ++row) {
+      if (Text(rx, row, kStatus) == "LIVE") live.insert(Text(rx, row, kId));
+    }
+  }
+  commands.Send("dump LiveStatGrid\n");
+  const json stat = ReadDump(cli, "LiveStatGrid");
+  commands.Close();
+  const Finished cliDone = cli.Wait(20s);
+  ASSERT_EQ(cliDone.exitCode, 0) << cliDone.err;
+
+  json bursts;
+  {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(10);
+    const auto reply = client.Get("/demo/bursts?since=14:00");
+    ASSERT_TRUE(reply && reply->status == 200) << "no bursts from the service";
+    bursts = json::parse(reply->body);
+  }
+  service.Terminate();
+  service.Wait(10s);
+
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data-dir", data.string()});
+    Child command(ZELKO_CLI_PATH, args, (dir_ / "cwd").string(), {{"ZELKO_DATA_DIR", ""}});
+    const Finished done = command.Wait(20s);
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    std::vector<json> lines;
+    std::size_t start = 0;
+    while (start < done.out.size()) {
+      const std::size_t end = done.out.find('\n', start);
+      const std::string line = done.out.substr(start, end - start);
+      start = end == std::string::npos ? done.out.size() : end + 1;
+      if (line.empty()) continue;
+      json parsed = json::parse(line, nullptr, false);
+      EXPECT_FALSE(parsed.is_discarded()) << "not JSON: " << line;
+      if (!parsed.is_discarded()) lines.push_back(std::move(parsed));
+    }
+    return lines;
+  };
+
+  // Goals: each match's goal lines of LiveStatGrid (minute and score, as the live feed gave
+  // them) are its history's goal events, in the same order.
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> listedGoals;
+  for (int row = stat["rows"].get<int>() - 1; row >= 0; --row) {  // newest on top
+    const std::string event = Text(stat, row, kStatEvent);
+    if (event.size() <= 5 || event.compare(event.size() - 5, 5, " Goal") != 0) continue;
+    listedGoals[Text(stat, row, 0)].emplace_back(Text(stat, row, 6), Text(stat, row, 5));
+  }
+  EXPECT_GE(listedGoals.size(), 5u) << "matches with goals this afternoon";
+  int goalsChecked = 0;
+  for (const auto& [id, goals] : listedGoals) {
+    std::vector<std::pair<std::string, std::string>> stored;
+    for (const json& line : run({"history", id, "--json"})) {
+      if (line.value("event", "") != "goal") continue;
+      stored.emplace_back(line["minute"].get<std::string>(), line["score"].get<std::string>());
+    }
+    EXPECT_EQ(stored, goals) << "the goals of match " << id;
+    goalsChecked += static_cast<int>(goals.size());
+  }
+  EXPECT_GE(goalsChecked, 10);
+
+  // Openings: the first snapshot of each match of the first board holds the odds it showed.
+  int openings = 0;
+  for (int row = 0; row < firstRows; row += 4) {
+    const std::string id = Text(first, row, kId);
+    const std::vector<json> lines = run({"history", id, "--json"});
+    const auto snapshot = std::find_if(lines.begin(), lines.end(),
+                                       [](const json& line) { return line.contains("odds"); });
+    ASSERT_NE(snapshot, lines.end()) << "no snapshot of match " << id;
+    for (std::size_t i = 0; i < kSelectionTexts.size(); ++i) {
+      const std::string shown = Text(first, row, 27 + 3 * static_cast<int>(i));
+      const json& stored = (*snapshot)["odds"][kSelectionNames[i]];
+      if (shown.empty()) {
+        EXPECT_TRUE(stored.is_null()) << id << " " << kSelectionNames[i];
+        continue;
+      }
+      ASSERT_TRUE(stored.is_number()) << id << " " << kSelectionNames[i] << " shown " << shown;
+      EXPECT_NEAR(stored.get<double>(), std::strtod(shown.c_str(), nullptr), 1e-9)
+          << id << " " << kSelectionNames[i];
+      ++openings;
+    }
+  }
+  EXPECT_GE(openings, 100);
+
+  // Movers: the selection with the most money added this afternoon took a burst of its own,
+  // and what it was added holds that burst.
+  const std::vector<json> movers = run({"movers", "--window", "600", "--top", "5", "--json"});
+  ASSERT_FALSE(movers.empty());
+  std::map<std::pair<std::string, std::string>, long long> burstMoney;
+  for (const json& burst : bursts["bursts"]) {
+    // A burst of the first minute may be in the opening figures already.
+    if (burst["minute"].get<int>() <= kStart || burst["minute"].get<int>() >= kEnd - 5) continue;
+    burstMoney[{burst["id"].get<std::string>(), burst["selection"].get<std::string>()}] +=
+        burst["amount"].get<long long>();
+  }
+  ASSERT_FALSE(burstMoney.empty()) << "no bursts this afternoon";
+  const json& top = movers.front();
+  const auto burst =
+      burstMoney.find({top["match"].get<std::string>(), top["selection"].get<std::string>()});
+  ASSERT_NE(burst, burstMoney.end()) << "the top mover had no burst: " << top.dump();
+  EXPECT_GE(top["added"].get<long long>(), burst->second) << top.dump();
+  for (const json& mover : movers) {
+    std::printf("mover %s\n", mover.dump().c_str());
+  }
+  std::printf("history: %zu matches with goals (%d goals), %d opening odds, %zu bursts\n",
+              listedGoals.size(), goalsChecked, openings, burstMoney.size());
 }
 
 }  // namespace

@@ -95,6 +95,79 @@ TEST(HistoryStore, ResolvesTheDataFolderInOrder) {
   EXPECT_EQ(ResolveDataDir(std::nullopt), "/home/user/.local/share/zelko");
 }
 
+// A refresh stores its snapshots many rows a statement: across whole batches, a part batch, a
+// read inside the transaction and a second transaction, every snapshot keeps its figures, its
+// order and its sequence number, which the next one names as its base.
+TEST(HistoryStore, SnapshotsStoredManyAStatementKeepTheirOrderAndTheirBases) {
+  TempDir temp;
+  const auto file = temp.path() / kStoreFileName;
+  constexpr int kFirst = 150;  // two statements of many rows and 22 single ones
+  constexpr int kSecond = 70;
+  std::vector<std::int64_t> seqs;
+  {
+    OpenedStore opened = HistoryStore::Open(file, kNoon);
+    ASSERT_TRUE(opened.store);
+    HistoryStore& store = *opened.store;
+    std::int64_t key = 0;
+    const auto add = [&](int i) {
+      const std::int64_t base = seqs.empty() ? 0 : seqs.back();
+      seqs.push_back(store.AddSnapshot(
+          key, kNoon + i, base,
+          EncodeFigures(SampleFigures(i + 1), i == 0 ? SnapshotFigures{} : SampleFigures(i))));
+    };
+    store.Begin();
+    key = store.MatchKey(Match("5"));
+    for (int i = 0; i < kFirst; ++i) add(i);
+    // The transaction reads what it has stored so far.
+    ASSERT_EQ(store.Snapshots(key).size(), static_cast<std::size_t>(kFirst));
+    store.Commit();
+    store.Begin();
+    for (int i = kFirst; i < kFirst + kSecond; ++i) add(i);
+    store.Commit();
+  }
+  for (std::size_t i = 1; i < seqs.size(); ++i) EXPECT_EQ(seqs[i], seqs[i - 1] + 1) << i;
+  EXPECT_EQ(ScalarOf(file, "SELECT COUNT(*) FROM snapshots"), kFirst + kSecond);
+  EXPECT_EQ(ScalarOf(file, "SELECT MAX(seq) FROM snapshots"), seqs.back());
+  OpenedStore opened = HistoryStore::Open(file, kNoon);
+  ASSERT_TRUE(opened.store);
+  const auto key = opened.store->FindMatch("5");
+  ASSERT_TRUE(key);
+  const auto snapshots = opened.store->Snapshots(*key);
+  ASSERT_EQ(snapshots.size(), static_cast<std::size_t>(kFirst + kSecond));
+  for (int i = 0; i < kFirst + kSecond; ++i) {
+    EXPECT_EQ(snapshots[static_cast<std::size_t>(i)].time, kNoon + i) << i;
+    EXPECT_EQ(snapshots[static_cast<std::size_t>(i)].figures, SampleFigures(i + 1)) << i;
+  }
+}
+
+// Snapshots waiting for their statement go with a rolled-back transaction: none of them is
+// stored, and the next transaction numbers on from what the file holds.
+TEST(HistoryStore, ARolledBackTransactionStoresNoneOfItsSnapshots) {
+  TempDir temp;
+  const auto file = temp.path() / kStoreFileName;
+  OpenedStore opened = HistoryStore::Open(file, kNoon);
+  ASSERT_TRUE(opened.store);
+  HistoryStore& store = *opened.store;
+  store.Begin();
+  const std::int64_t key = store.MatchKey(Match("6"));
+  const std::int64_t first =
+      store.AddSnapshot(key, kNoon, 0, EncodeFigures(SampleFigures(1), SnapshotFigures{}));
+  store.Commit();
+  store.Begin();
+  for (int i = 0; i < 100; ++i) {
+    store.AddSnapshot(key, kNoon + 1 + i, 0, EncodeFigures(SampleFigures(2), SnapshotFigures{}));
+  }
+  store.Rollback();
+  store.Begin();
+  const std::int64_t next =
+      store.AddSnapshot(key, kNoon + 500, first, EncodeFigures(SampleFigures(3), SampleFigures(1)));
+  store.Commit();
+  EXPECT_EQ(next, first + 1);
+  const auto snapshots = store.Snapshots(key);
+  ASSERT_EQ(snapshots.size(), 2U);
+  EXPECT_EQ(snapshots[1].figures, SampleFigures(3));
+}
+
 TEST(HistoryStore, KeepsAMatchOnceAndItsSnapshotsAndEventsInTimeOrder) {
   TempDir temp;
   const auto file = temp.path() / kStoreFileName;

@@ -42,6 +42,31 @@ TEST(Movement, OpeningChangeAndMoneyAddedOverTheWindows) {
   EXPECT_EQ(movement.Of("unknown", kW1, now).opening, 0);
 }
 
+TEST(Movement, AGlanceAgreesWithEachSelectionsMovement) {
+  MarketMovement movement;
+  for (int i = 0; i <= 18; ++i) {
+    movement.Add("7", kT0 + 300 * i,
+                 Market(2000 - 10 * i, 3400 + 20 * i, 3600, 1000 + 100 * i, 500 + 7 * i, 500));
+  }
+  const std::int64_t now = kT0 + 300 * 18;
+  MarketGlance glance;
+  ASSERT_TRUE(movement.Glance("7", now, 15 * 60, glance));
+  for (std::size_t s : {kW1, kX, kW2, kO25}) {
+    const SelectionMovement one = movement.Of("7", s, now);
+    EXPECT_EQ(glance.opening[s], one.opening) << s;
+    EXPECT_EQ(glance.odds[s], one.odds) << s;
+    EXPECT_EQ(glance.added[s], one.added15) << s;
+  }
+  EXPECT_EQ(glance.money[kW1], 2800);
+  EXPECT_EQ(glance.added[kX], 21);
+  ASSERT_TRUE(movement.Glance("7", now, 60 * 60, glance));
+  EXPECT_EQ(glance.added[kW1], 1200);
+  MarketGlance untouched;
+  untouched.odds[kW1] = 1;
+  EXPECT_FALSE(movement.Glance("unknown", now, 15 * 60, untouched));
+  EXPECT_EQ(untouched.odds[kW1], 1);
+}
+
 TEST(Movement, ASnapshotWithTheSameMarketAddsNoPoint) {
   MarketMovement movement;
   movement.Add("7", kT0, Market(2000, 3400, 3600, 1000, 500, 500));
