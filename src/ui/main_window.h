@@ -35,6 +35,7 @@ class FreshnessBar;
 class GridModel;
 class ImageLists;
 class LegendDialog;
+class SearchBar;
 class SideGrid;
 class TransferGuard;
 
@@ -66,6 +67,7 @@ class MainWindow final : public QWidget {
   FreshnessBar* Freshness() const { return freshness_; }
 
   CardView* WorkBoard() const { return rx2_; }
+  SearchBar* Search() const { return search_; }
   CardView* Favourites() const { return rx3_; }
   QTabWidget* Pages() const { return page_; }
   QTabWidget* InnerPages() const { return page2_; }
@@ -122,6 +124,7 @@ class MainWindow final : public QWidget {
   QRadioButton* checker6_ = nullptr;
   QComboBox* sort_ = nullptr;
   QCheckBox* auto_ = nullptr;
+  SearchBar* search_ = nullptr;
   QWidget* liveOption_ = nullptr;
   QSplitter* opt_ = nullptr;
   QTimer* timer1_ = nullptr;

@@ -178,8 +178,8 @@ class KeyboardTest : public QObject {
       QVERIFY(!row.description.isEmpty());
       keys << row.keys;
     }
-    for (const char* key : {"F5", "Ctrl+S", "Ctrl+F", "Up, Down", "Space", "Enter", "Ctrl+1",
-                            "Ctrl+2", "Ctrl+Tab", "Ctrl+/", "F1"}) {
+    for (const char* key : {"F5", "Ctrl+S", "Ctrl+F", "Ctrl+M", "Up, Down", "Space", "Enter",
+                            "Ctrl+1", "Ctrl+2", "Ctrl+Tab", "Ctrl+/", "F1"}) {
       QVERIFY2(keys.contains(QLatin1String(key)), key);
     }
     QVERIFY(ShortcutsHtml().contains(QStringLiteral("<b>Ctrl+Tab</b>")));
@@ -291,14 +291,14 @@ class KeyboardTest : public QObject {
     report.remove();
   }
 
-  void ctrlFGoesToTheMoneyBox() {
+  void ctrlMGoesToTheMoneyBox() {
     Harness h(*images_);
     QVERIFY(h.ShowAndLogin());
     h.Press(Qt::Key_Down);
     h.Press(Qt::Key_Space);
     h.Press(Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(h.window->InnerPages()->currentIndex(), 1);
-    h.Press(Qt::Key_F, Qt::ControlModifier);
+    h.Press(Qt::Key_M, Qt::ControlModifier);
     auto* money = h.Find<QSpinBox>("filtr");
     QCOMPARE(h.window->InnerPages()->currentIndex(), 0);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(money));
