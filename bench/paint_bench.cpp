@@ -7,6 +7,8 @@
 // cache of display data: the figure is what paging through the board costs, not a repaint.
 //
 // filter_window: ApplyBoardFilter with the model and the card view on RX2, as in the window.
+// search_window/N/K: the same rebuild narrowed by a search, as a keystroke in the Find box
+// does it: K 0 a letter that most cards hold, K 1 a team's whole name that one or two hold.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,8 @@
 
 #include "bench_boards.h"
 #include "board/board_filter.h"
+#include "board/board_search.h"
+#include "grid/columns.h"
 #include "ui/card_view.h"
 #include "ui/grid_model.h"
 #include "ui/image_lists.h"
@@ -84,6 +88,19 @@ void FilterInWindow(benchmark::State& state) {
   state.counters["rows"] = window.model.rowCount();
 }
 
+void SearchInWindow(benchmark::State& state) {
+  WindowBoards window(static_cast<int>(state.range(0)));
+  Boards& boards = window.boards;
+  const BoardSearch search{state.range(1) == 0 ? "a" : boards.rx.CellText(col::RHome, 0), ""};
+  for (auto _ : state) {
+    ApplyBoardFilter(boards.rx, boards.rx2, boards.boxes, "0", boards.countLabel,
+                     boards.filterMemo);
+    NarrowBoard(boards.rx2, search, boards.countLabel);
+    QApplication::processEvents();
+  }
+  state.counters["rows"] = window.model.rowCount();
+}
+
 }  // namespace
 }  // namespace zelko::bench
 
@@ -96,6 +113,11 @@ int main(int argc, char** argv) {
   for (const int size : sizes) {
     benchmark::RegisterBenchmark("filter_window", FilterInWindow)
         ->Arg(size)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("search_window", SearchInWindow)
+        ->Args({size, 0})
+        ->Args({size, 1})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("paint_viewport", PaintViewport)

@@ -108,12 +108,19 @@ std::vector<LeagueCount> CountLeagues(const GridTable& board, std::string_view t
 void NarrowBoard(GridTable& rx2, const BoardSearch& search, std::string& countLabel) {
   if (search.Empty()) return;
   const SearchWords words(search.text);
-  // From the last card up, so that a card taken out moves only the kept cards below it.
+  // From the last card up, each run of cards left out at once, so that a run taken out moves
+  // only the kept cards below it and the views hear of it once.
+  int runEnd = -1;  // the last card of the run of cards left out, -1 outside a run
   for (int r = rx2.RowCount() - 1; r >= 0; --r) {
     const bool keep =
         (search.league.empty() || LeagueOf(rx2, r) == search.league) && words.Match(rx2, r);
-    if (!keep) rx2.DeleteRow(r);
+    if (!keep && runEnd < 0) runEnd = r;
+    if (keep && runEnd >= 0) {
+      rx2.DeleteRows(r + 1, runEnd);
+      runEnd = -1;
+    }
   }
+  if (runEnd >= 0) rx2.DeleteRows(0, runEnd);
   countLabel = "Count: " + std::to_string(rx2.RowCount());
 }
 

@@ -149,6 +149,8 @@ TEST_F(BoardSearchBoardTest, NarrowingKeepsTheMatchingCardsInOrder) {
   };
   const Case cases[] = {
       {{"premier", ""}, {"ars", "liv"}},
+      {{"a", ""}, {"ars", "liv", "lee", "bay", "atl", "none"}},  // a run out in the middle
+      {{"спартак", ""}, {"spa"}},
       {{"", "Россия. Премьер-лига"}, {"cska", "spa"}},
       {{"зенит", "Россия. Премьер-лига"}, {"cska"}},
       {{"arsenal", "Россия. Премьер-лига"}, {}},
