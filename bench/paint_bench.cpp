@@ -10,6 +10,8 @@
 // most odds, a money badge), as the window shows a day whose every match moved.
 //
 // filter_window: ApplyBoardFilter with the model and the card view on RX2, as in the window.
+// search_window/N/K: the same rebuild narrowed by a search, as a keystroke in the Find box
+// does it: K 0 a letter that most cards hold, K 1 a team's whole name that one or two hold.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +26,7 @@
 
 #include "bench_boards.h"
 #include "board/board_filter.h"
+#include "board/board_search.h"
 #include "grid/columns.h"
 #include "history/movement.h"
 #include "ui/card_view.h"
@@ -112,6 +115,19 @@ void FilterInWindow(benchmark::State& state) {
   state.counters["rows"] = window.model.rowCount();
 }
 
+void SearchInWindow(benchmark::State& state) {
+  WindowBoards window(static_cast<int>(state.range(0)));
+  Boards& boards = window.boards;
+  const BoardSearch search{state.range(1) == 0 ? "a" : boards.rx.CellText(col::RHome, 0), ""};
+  for (auto _ : state) {
+    ApplyBoardFilter(boards.rx, boards.rx2, boards.boxes, "0", boards.countLabel,
+                     boards.filterMemo);
+    NarrowBoard(boards.rx2, search, boards.countLabel);
+    QApplication::processEvents();
+  }
+  state.counters["rows"] = window.model.rowCount();
+}
+
 }  // namespace
 }  // namespace zelko::bench
 
@@ -124,6 +140,11 @@ int main(int argc, char** argv) {
   for (const int size : sizes) {
     benchmark::RegisterBenchmark("filter_window", FilterInWindow)
         ->Arg(size)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("search_window", SearchInWindow)
+        ->Args({size, 0})
+        ->Args({size, 1})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("paint_viewport", PaintCards, false)

@@ -394,6 +394,14 @@ void MainForm::SyncFavorites() {
 
 void MainForm::ApplyBoardFilter() {
   zelko::ApplyBoardFilter(rx_, rx2_, status_, filtr_, count_, filterMemo_);
+  NarrowWorkBoard();
+}
+
+void MainForm::NarrowWorkBoard() {
+  // The filter leaves the board as it is while RX is empty, and so does the search.
+  if (rx_.RowCount() == 0) return;
+  leagues_ = CountLeagues(rx2_, search_.text, search_.league);
+  NarrowBoard(rx2_, search_, count_);
 }
 
 // --- Filter bar ---------------------------------------------------------------------------
@@ -445,6 +453,20 @@ void MainForm::sortChange(const std::string& text) {
   Guard([this, &text] {
     sort_ = text;
     SortBoard(rx2_, sort_);
+  });
+}
+
+void MainForm::searchChange(const std::string& text) {
+  Guard([this, &text] {
+    search_.text = text;
+    ApplyBoardFilter();
+  });
+}
+
+void MainForm::leagueChange(const std::string& league) {
+  Guard([this, &league] {
+    search_.league = league;
+    ApplyBoardFilter();
   });
 }
 

@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/signals.h"
 #include "app/form_events.h"
@@ -34,6 +35,7 @@
 #include "app/platform.h"
 #include "app/request_watch.h"
 #include "board/board_filter.h"
+#include "board/board_search.h"
 #include "feed/http_client.h"
 #include "feed/service_url.h"
 #include "grid/controls.h"
@@ -83,6 +85,10 @@ class MainForm {
   void RX2CellDblClick(int column, int row);  // does nothing
   void RX3CellClick(int column, int row);
   void RX3CellDblClick(int column, int row);
+  // The search box and the league list of the work board (beside the filter bar): each change
+  // rebuilds RX2 as the filter bar does, then leaves out the cards that do not match.
+  void searchChange(const std::string& text);
+  void leagueChange(const std::string& league);  // empty: every league
   // What the user typed into the login and password boxes.
   void SetLoginText(const std::string& text) { loginedit_ = text; }
   void SetPasswordText(const std::string& text) { passedit_ = text; }
@@ -131,6 +137,10 @@ class MainForm {
   const std::string& sort() const { return sort_; }
   bool zap() const { return zap_; }
   bool autoUpdate() const { return auto_; }
+  const BoardSearch& search() const { return search_; }
+  // The leagues of the cards the filter bar keeps that match the search text, with their
+  // numbers of cards; counted at each rebuild of RX2.
+  const std::vector<LeagueCount>& Leagues() const { return leagues_; }
   const StatusBoxes& statusBoxes() const { return status_; }
   bool checker5() const { return checker5_; }
   bool checker6() const { return !checker5_; }
@@ -161,6 +171,8 @@ class MainForm {
   void RunMoneyRefresh();
   void SyncFavorites();
   void ApplyBoardFilter();
+  // The search's part of a rebuild: the leagues counted, the cards that do not match left out.
+  void NarrowWorkBoard();
   // The inner page control cannot keep a hidden tab active.
   void KeepPage2OnVisibleTab();
   // Books a reply of IdHTTP1 on the feed it belongs to.
@@ -202,6 +214,8 @@ class MainForm {
   bool checker5_ = true;
   std::string sort_;
   bool auto_ = false;
+  BoardSearch search_;
+  std::vector<LeagueCount> leagues_;
 
   std::string livetime_;
   std::string livetime2_;

@@ -148,6 +148,17 @@ void GridTable::DeleteRow(int index) {
   if (listener_) listener_->AfterRemoveRows();
 }
 
+void GridTable::DeleteRows(int first, int last) {
+  if (first < 0 || last < first || last >= RowCount())
+    throw GridIndexError("List index out of bounds (" + std::to_string(first < 0 ? first : last) +
+                         ")");
+  if (listener_) listener_->BeforeRemoveRows(first, last);
+  rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+  rowCount_ -= static_cast<std::size_t>(last - first + 1);
+  indexValid_ = false;
+  if (listener_) listener_->AfterRemoveRows();
+}
+
 void GridTable::ClearRows() {
   if (rowCount_ == 0) return;
   if (listener_) listener_->BeforeRemoveRows(0, RowCount() - 1);

@@ -107,6 +107,8 @@ class GridTable {
   int AddRow();
   void InsertRow(int index);
   void DeleteRow(int index);
+  // Removes rows `first` to `last`, both included, as one change for the listener.
+  void DeleteRows(int first, int last);
   // Removes every row. The rows' storage is kept for the rows added next, so that a board
   // rebuilt from scratch reuses its cells (and their texts' capacity) instead of allocating:
   // the first row added takes the storage of the first row removed, and so on.

@@ -234,6 +234,9 @@ QString LegendDialog::Html() const {
       "<li>The filter bar: <b>Status</b> boxes and <b>Money &gt;</b> choose the matches shown "
       "(the 1X2 money at least that much); <b>Sort</b> orders them; <b>Auto Update Score</b> "
       "analyses a match again after a goal.</li>"
+      "<li><b>Find</b> (Ctrl+K) shows only the matches whose teams or league hold every word "
+      "typed, in any case and with or without accents; <b>League</b> shows one league, each "
+      "listed with its number of matches. Both empty: every match the filter bar keeps.</li>"
       "<li>A favourite's card (the Favorite page) is analysed again by a double click; "
       "<b>SAVE</b> writes the favourites to report.html.</li></ul>");
 

@@ -41,6 +41,7 @@
 #include "ui/login_page.h"
 #include "ui/match_chart_window.h"
 #include "ui/record_page.h"
+#include "ui/search_bar.h"
 #include "ui/shortcuts.h"
 #include "ui/side_grid.h"
 #include "ui/transfer_guard.h"
@@ -397,6 +398,14 @@ QWidget* MainWindow::BuildWorkPage() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
   layout->addWidget(BuildFilterBar());
+  search_ = new SearchBar;
+  connect(search_, &SearchBar::searchEdited, this, [this](const QString& text) {
+    Handle([this, text] { form_.searchChange(text.toStdString()); });
+  });
+  connect(search_, &SearchBar::leagueChosen, this, [this](const QString& league) {
+    Handle([this, league] { form_.leagueChange(league.toStdString()); });
+  });
+  layout->addWidget(search_);
   // RX, the master board, lies under RX2 and is never seen.
   rx_ = Named(new CardView(rxModel_, page), "RX");
   rx_->hide();
@@ -617,6 +626,7 @@ void MainWindow::SyncFromForm() {
     if (sort_->currentText().toStdString() != form_.sort()) sort_->setCurrentText(Q(form_.sort()));
   });
   Quietly(auto_, [this] { auto_->setChecked(form_.autoUpdate()); });
+  search_->Show(form_.search(), form_.Leagues());
 
   liveOption_->setVisible(form_.LiveOptionVisible());
   opt_->setVisible(form_.LiveOptionVisible());

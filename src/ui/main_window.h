@@ -46,6 +46,7 @@ class ImageLists;
 class LegendDialog;
 class MatchChartWindow;
 class RecordPage;
+class SearchBar;
 class SideGrid;
 class TransferGuard;
 
@@ -86,6 +87,7 @@ class MainWindow final : public QWidget {
                          std::function<std::int64_t()> clock = {});
 
   CardView* WorkBoard() const { return rx2_; }
+  SearchBar* Search() const { return search_; }
   CardView* Favourites() const { return rx3_; }
   QTabWidget* Pages() const { return page_; }
   QTabWidget* InnerPages() const { return page2_; }
@@ -153,6 +155,7 @@ class MainWindow final : public QWidget {
   QRadioButton* checker6_ = nullptr;
   QComboBox* sort_ = nullptr;
   QCheckBox* auto_ = nullptr;
+  SearchBar* search_ = nullptr;
   QWidget* liveOption_ = nullptr;
   QSplitter* opt_ = nullptr;
   QTimer* timer1_ = nullptr;

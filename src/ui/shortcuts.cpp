@@ -33,6 +33,7 @@ enum class Act {
   Refresh,
   Save,
   MoneyBox,
+  Search,
   MarketView,
   ScoreView,
   SwitchTab,
@@ -53,6 +54,7 @@ constexpr Shortcut kShortcuts[] = {
     {"F5", "F5", "Refresh the boards (\"Refresh\")", Act::Refresh},
     {"Ctrl+S", "Ctrl+S", "Save the favourites report (\"SAVE\")", Act::Save},
     {"Ctrl+F", "Ctrl+F", "Go to the money box (\"Money >\")", Act::MoneyBox},
+    {"Ctrl+K", "Ctrl+K", "Find a team or league (the \"Find\" box of the work board)", Act::Search},
     {"", "Up, Down", "Move through the cards", Act::None},
     {"", "PgUp, PgDown, Home, End", "Move through the cards a page or to the ends", Act::None},
     {"", "Space", "Pick or drop the current card as a favourite (as a click on its box)",
@@ -107,6 +109,13 @@ void Run(MainWindow& window, Act act) {
         tabs->setCurrentIndex(kWorkTab);
         money->setFocus(Qt::ShortcutFocusReason);
         money->selectAll();
+      }
+      break;
+    case Act::Search:
+      if (auto* search = Find<QLineEdit>(window, "search")) {
+        tabs->setCurrentIndex(kWorkTab);
+        search->setFocus(Qt::ShortcutFocusReason);
+        search->selectAll();
       }
       break;
     case Act::MarketView:

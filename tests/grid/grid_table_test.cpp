@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "grid/columns.h"
@@ -79,6 +80,32 @@ TEST(GridTable, TextOutsideTheGridDoesNothingOtherOperationsRaise) {
   EXPECT_THROW(g.SetCellInteger(1, 3, 4), GridIndexError);
   EXPECT_THROW(g.CellChecked(0, 2), GridIndexError);
   EXPECT_THROW(g.DeleteRow(1), GridIndexError);
+}
+
+TEST(GridTable, DeleteRowsTakesARangeAsOneChange) {
+  GridTable rx("RX", RxColumns());
+  for (const char* id : {"a", "b", "c", "d", "e", "f"}) rx.SetCellText(col::RId, rx.AddRow(), id);
+  RecordingListener l;
+  rx.SetListener(&l);
+  rx.DeleteRows(1, 3);
+  EXPECT_EQ(l.events, (std::vector<std::string>{"-1..3", "-done"}));
+  ASSERT_EQ(rx.RowCount(), 3);
+  EXPECT_EQ(rx.CellText(col::RId, 0), "a");
+  EXPECT_EQ(rx.CellText(col::RId, 1), "e");
+  EXPECT_EQ(rx.CellText(col::RId, 2), "f");
+  // The ID index follows the rows that moved up.
+  EXPECT_EQ(rx.FirstRowWithId("f"), 2);
+  EXPECT_EQ(rx.FirstRowWithId("c"), -1);
+  rx.DeleteRows(2, 2);
+  EXPECT_EQ(rx.RowCount(), 2);
+  for (const auto& [first, last] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, 2}}) {
+    EXPECT_THROW(rx.DeleteRows(first, last), GridIndexError) << first << ".." << last;
+  }
+  EXPECT_EQ(rx.RowCount(), 2);
+  // A row added afterwards starts blank.
+  const int added = rx.AddRow();
+  EXPECT_EQ(rx.CellText(col::RId, added), "");
+  rx.SetListener(nullptr);
 }
 
 TEST(GridTable, CellKindsReadAndWriteText) {

@@ -181,8 +181,8 @@ class KeyboardTest : public QObject {
       QVERIFY(!row.description.isEmpty());
       keys << row.keys;
     }
-    for (const char* key : {"F5", "Ctrl+S", "Ctrl+F", "Up, Down", "Space", "Enter", "Ctrl+1",
-                            "Ctrl+2", "Ctrl+Tab", "Ctrl+/", "F1", "Ctrl+H"}) {
+    for (const char* key : {"F5", "Ctrl+S", "Ctrl+F", "Ctrl+K", "Up, Down", "Space", "Enter",
+                            "Ctrl+1", "Ctrl+2", "Ctrl+Tab", "Ctrl+/", "F1", "Ctrl+H"}) {
       QVERIFY2(keys.contains(QLatin1String(key)), key);
     }
     QVERIFY(ShortcutsHtml().contains(QStringLiteral("<b>Ctrl+Tab</b>")));
