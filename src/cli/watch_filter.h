@@ -3,14 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "board/board_search.h"
 #include "grid/grid_table.h"
 
 namespace zelko::cli {
 
-// A text as it is compared when searched for: case folded, compatibility forms and accents
-// taken away ("Ⅻ" as "xii", "München" as "munchen"), so that what a person types finds a name
-// in any case of any alphabet. Bytes that are not UTF-8 are kept as they are, ASCII lowered.
-std::string FoldForSearch(std::string_view text);
+using zelko::FoldForSearch;  // the work board's search folds the names alike
+using zelko::LeagueOf;
 
 // The matches `zelko-cli watch` prints: all, or those that are live, of a league or of a team
 // whose name holds the given text.
@@ -28,8 +27,5 @@ class WatchFilter {
   std::string league_;  // folded
   std::string team_;    // folded
 };
-
-// The league of a board row, as the feed names it ("England. Premier League").
-std::string LeagueOf(const GridTable& board, int row);
 
 }  // namespace zelko::cli
