@@ -17,29 +17,6 @@
 namespace zelko {
 namespace {
 
-// The "bfpr" / "bf_live" names of one selection's odds, percent and money.
-struct MarketNames {
-  const char* odds;
-  const char* percent;
-  const char* money;
-};
-// In the order of kSelections.
-constexpr std::array<MarketNames, kSelections.size()> kMarketNames{{
-    {"k1", "pr1", "s1"},
-    {"kx", "prx", "sx"},
-    {"k2", "pr2", "s2"},
-    {"ko05", "pro05", "so05"},
-    {"ku05", "pru05", "su05"},
-    {"ko15", "pro15", "so15"},
-    {"ku15", "pru15", "su15"},
-    {"ko25", "pro25", "so25"},
-    {"ku25", "pru25", "su25"},
-    {"ko35", "pro35", "so35"},
-    {"ku35", "pru35", "su35"},
-    {"ko45", "pro45", "so45"},
-    {"ku45", "pru45", "su45"},
-}};
-
 constexpr std::string_view kNoTime = "00:00";
 
 // The cells of one "bfpr" / "bf_live" element, read by its reader.
@@ -48,7 +25,7 @@ void FillMarketCellsFrom(GridTable& rx, int row, const RecordReader& figures) {
   PerSelection money{};
   for (std::size_t i = 0; i < kSelections.size(); ++i) {
     const SelectionColumns& sel = kSelections[i];
-    const MarketNames& names = kMarketNames[i];
+    const SelectionFeedNames& names = kSelectionFeedNames[i];
     const std::string_view percent = figures.Get(names.percent);
     const std::string_view amount = figures.Get(names.money);
     percents[i] = WholeNumberOr0(percent);
