@@ -29,7 +29,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "e2e/process.h"
+#include "support/child_process.h"
 
 namespace zelko::e2e {
 namespace {
@@ -38,6 +38,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using Steady = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using test::ChildProcess;
+using test::Finished;
 
 constexpr double kSpeed = 600;   // simulated seconds per real second
 constexpr int kStart = 14 * 60;  // simulated minutes
@@ -195,9 +197,9 @@ class DemoAfternoon : public ::testing::Test {
   }
 
   // Reads zelko-cli's lines until the dump of `grid`; events on the way are kept.
-  json ReadDump(Child& cli, const std::string& grid) {
+  json ReadDump(ChildProcess& cli, const std::string& grid) {
     while (true) {
-      const std::string line = cli.ReadLine(20s);
+      const std::string line = cli.ReadLine(20s).value_or("");
       if (line.empty()) {
         ADD_FAILURE() << "no dump of " << grid << " from zelko-cli";
         return json();
@@ -218,11 +220,11 @@ class DemoAfternoon : public ::testing::Test {
 
 TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   const fs::path db = dir_ / "demo.sqlite";
-  Child service(ZELKO_DEMO_SERVICE_PATH,
-                {"--bind", "127.0.0.1", "--port", "0", "--db", db.string(), "--matches", "120",
-                 "--seed", "12", "--clock", "14:00", "--speed", "600"},
-                dir_.string());
-  const std::string banner = service.ReadLine(10s);
+  ChildProcess service(ZELKO_DEMO_SERVICE_PATH,
+                       {"--bind", "127.0.0.1", "--port", "0", "--db", db.string(), "--matches",
+                        "120", "--seed", "12", "--clock", "14:00", "--speed", "600"},
+                       dir_.string());
+  const std::string banner = service.ReadLine(10s).value_or("");
   // The simulated clock runs from here.
   const Steady::time_point started = Steady::now();
   const std::string prefix = "zelko-demo-service listening on http://127.0.0.1:";
@@ -231,13 +233,13 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   const std::string host = "127.0.0.1:" + std::to_string(port);
 
   CommandPipe commands(dir_ / "commands");
-  Child cli(ZELKO_CLI_PATH, {"--service", host, "--script", (dir_ / "commands").string()},
-            (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}});
+  ChildProcess cli(ZELKO_CLI_PATH, {"--service", host, "--script", (dir_ / "commands").string()},
+                   (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}});
   ASSERT_TRUE(commands.Connect(10s)) << "zelko-cli did not open its script";
 
   commands.Send("type loginedit demo\ntype passedit demo\nclick LOGIN\ndump form\ndump RX\n");
   {
-    const std::string line = cli.ReadLine(20s);
+    const std::string line = cli.ReadLine(20s).value_or("");
     const json form = json::parse(line, nullptr, false);
     ASSERT_TRUE(form.contains("form")) << "no form after the login: " << line.substr(0, 300);
     ASSERT_EQ(form["form"]["tabs"]["Page"]["active"], 1) << "the board did not open";
@@ -329,7 +331,7 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   const json sbx = ReadDump(cli, "SBX");
   const json stat = ReadDump(cli, "LiveStatGrid");
   commands.Close();
-  const Finished cliDone = cli.Wait(20s);
+  const Finished cliDone = cli.Collect(20s);
   EXPECT_EQ(cliDone.exitCode, 0) << cliDone.err;
   for (const json& line : events_) ADD_FAILURE() << "unexpected event: " << line.dump();
 
@@ -384,7 +386,7 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
     page = reply->body;
   }
   service.Terminate();
-  const Finished serviceDone = service.Wait(10s);
+  const Finished serviceDone = service.Collect(10s);
   EXPECT_EQ(serviceDone.exitCode, 0) << serviceDone.err;
 
   StoredSignals stored = ReadStore(db);
