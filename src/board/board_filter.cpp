@@ -25,35 +25,34 @@ void ApplyBoardFilter(const GridTable& rx, GridTable& rx2, const StatusBoxes& bo
   ApplyBoardFilter(rx, rx2, boxes, filtr, countLabel, memo);
 }
 
-void BoardFilterMemo::Follow(const GridTable& rx) {
+BoardFilterMemo::Row* BoardFilterMemo::Follow(const GridTable& rx) {
   if (board_ != RowMemo::Serial(rx)) {
     board_ = RowMemo::Serial(rx);
     rows_.clear();
   }
   rows_.resize(static_cast<std::size_t>(rx.RowCount()));
+  return rows_.data();
 }
 
-const BoardFilterMemo::Row& BoardFilterMemo::Read(const GridTable& rx, int r) {
-  Row& row = rows_[static_cast<std::size_t>(r)];
+const BoardFilterMemo::Row& BoardFilterMemo::Read(Row& known, const GridTable& rx, int r) {
   const std::uint64_t revision = RowMemo::Revision(rx, r);
-  if (row.revision != revision) {
-    row.revision = revision;
-    row.money = std::int64_t{CellInt(rx, col::R_1S, r)} + CellInt(rx, col::R_XS, r) +
-                CellInt(rx, col::R_2S, r);
-    row.status = StatusWordOf(rx.TextView(col::R_Status, r));
+  if (known.revision != revision) {
+    known.revision = revision;
+    known.money = std::int64_t{CellInt(rx, col::R_1S, r)} + CellInt(rx, col::R_XS, r) +
+                  CellInt(rx, col::R_2S, r);
+    known.status = StatusWordOf(rx.TextView(col::R_Status, r));
   }
-  return row;
+  return known;
 }
 
-void BoardFilterMemo::FetchAhead(const GridTable& rx, int r, bool copied) const {
+void BoardFilterMemo::FetchAhead(const Row* known, const GridTable& rx, int r, bool copied) {
   // A card kept as it was needs no cell of its row when the memo knows the row, and only these
   // otherwise; a card copied anew needs them all. The rows ahead are fetched for what the last
   // row needed, a whole row two rows ahead or the choice cells four ahead.
   static constexpr std::array<int, 4> kChoiceCells{col::R_1S, col::R_XS, col::R_2S, col::R_Status};
   if (copied) {
     RowMemo::FetchRow(rx, r + 2);
-  } else if (r + 4 < rx.RowCount() &&
-             rows_[static_cast<std::size_t>(r + 4)].revision != RowMemo::Revision(rx, r + 4)) {
+  } else if (r + 4 < rx.RowCount() && known[r + 4].revision != RowMemo::Revision(rx, r + 4)) {
     RowMemo::FetchRow(rx, r + 4, kChoiceCells);
   }
 }
@@ -64,13 +63,13 @@ void ApplyBoardFilter(const GridTable& rx, GridTable& rx2, const StatusBoxes& bo
   rx2.ClearRows();
   rx2.ReserveRows(rx.RowCount());
   const std::int64_t threshold = WholeNumberOr0(filtr);
-  memo.Follow(rx);
+  BoardFilterMemo::Row* const known = memo.Follow(rx);
 
   bool copied = true;
   const int rows = rx.RowCount();
   for (int r = 0; r < rows; ++r) {
-    memo.FetchAhead(rx, r, copied);
-    const BoardFilterMemo::Row& row = memo.Read(rx, r);
+    BoardFilterMemo::FetchAhead(known, rx, r, copied);
+    const BoardFilterMemo::Row& row = BoardFilterMemo::Read(known[r], rx, r);
     // A total equal to the threshold is enough.
     if (row.money < threshold || !boxes.Passes(row.status)) continue;
 
