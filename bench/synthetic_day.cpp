@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <random>
 
+#include "feed_format.h"
+#include "simulation.h"
+
 namespace zelko::bench {
 namespace {
 
@@ -34,34 +37,6 @@ constexpr std::array<LeagueNames, 6> kLeagues{{
       "Dinamo Zagreb"}},
 }};
 
-constexpr std::array<std::string_view, 5> kLines = {"05", "15", "25", "35", "45"};
-
-void Element(std::string& out, std::string_view name, std::string_view value) {
-  out += '<';
-  out += name;
-  out += '>';
-  out += value;
-  out += "</";
-  out += name;
-  out += '>';
-}
-
-void Element(std::string& out, std::string_view name, long long value) {
-  Element(out, name, std::to_string(value));
-}
-
-std::string Join(std::string_view a, std::string_view b) {
-  std::string s(a);
-  s += b;
-  return s;
-}
-
-std::string OddsText(double odds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", odds);
-  return text;
-}
-
 std::string Score(int home, int away) {
   return std::to_string(home) + ":" + std::to_string(away);
 }
@@ -77,123 +52,51 @@ double ChanceOver(double mean, int line) {
   return std::clamp(1.0 - atMost, 0.01, 0.99);
 }
 
-// The market of a selection: 0 for 1X2, 1 to 5 for the goal lines.
-std::size_t MarketOf(std::size_t selection) {
-  return selection < 3 ? 0 : 1 + (selection - 3) / 2;
-}
-
-// The money and odds of one update: `variant` moves them a little.
-struct Picture {
-  std::array<double, kSelectionCount> odds{};
-  std::array<long long, kSelectionCount> money{};
-  std::array<long long, 6> total{};
-  int Share(std::size_t selection) const {
-    const long long all = total[MarketOf(selection)];
-    return all == 0 ? 0 : static_cast<int>(money[selection] * 100 / all);
-  }
-};
-
-Picture PictureOf(const SyntheticMatch& m, int variant) {
-  Picture p;
+// The figures of one update: `variant` moves them a little, as a later update of the day
+// would. The service's writer reads them as it reads its simulation's.
+zelko_service::MarketPicture PictureOf(const SyntheticMatch& m, int stamp, int variant) {
+  zelko_service::MarketPicture p;
+  p.updatedAt = stamp;
   const double moneyScale = 1.0 + 0.013 * variant;
   const double oddsShift = 0.02 * variant;
   for (std::size_t s = 0; s < kSelectionCount; ++s) {
     p.odds[s] = std::max(1.01, m.odds[s] - oddsShift);
     p.money[s] = static_cast<long long>(static_cast<double>(m.money[s]) * moneyScale) +
                  static_cast<long long>(s) * variant;
-    p.total[MarketOf(s)] += p.money[s];
+    p.total[static_cast<std::size_t>(zelko_service::MarketOf(static_cast<int>(s)))] += p.money[s];
   }
+  p.regular = p.total;  // no heavy money on a synthetic day
   return p;
 }
 
-std::string Radar(const Picture& p, std::string_view last) {
-  std::string out;
-  Element(out, "fsum", p.total[0]);
-  Element(out, "f1", p.Share(0));
-  Element(out, "fx", p.Share(1));
-  Element(out, "f2", p.Share(2));
-  Element(out, "fk1", OddsText(p.odds[0]));
-  Element(out, "fkx", OddsText(p.odds[1]));
-  Element(out, "fk2", OddsText(p.odds[2]));
-  for (std::size_t l = 0; l < kLines.size(); ++l)
-    Element(out, Join("fs", kLines[l]), p.total[l + 1]);
-  for (std::size_t l = 0; l < kLines.size(); ++l)
-    Element(out, Join("fo", kLines[l]), p.Share(3 + 2 * l));
-  for (std::size_t l = 0; l < kLines.size(); ++l)
-    Element(out, Join("fu", kLines[l]), p.Share(4 + 2 * l));
-  for (std::size_t l = 0; l < kLines.size(); ++l) {
-    Element(out, Join("fko", kLines[l]), OddsText(p.odds[3 + 2 * l]));
-  }
-  for (std::size_t l = 0; l < kLines.size(); ++l) {
-    Element(out, Join("fku", kLines[l]), OddsText(p.odds[4 + 2 * l]));
-  }
-  Element(out, "last", last);
-  return out;
-}
-
-std::string Market(const Picture& p, std::string_view last) {
-  std::string out;
-  const auto one = [&](std::string_view tag, std::size_t s) {
-    Element(out, Join("k", tag), OddsText(p.odds[s]));
-    Element(out, Join("pr", tag), p.Share(s));
-    Element(out, Join("s", tag), p.money[s]);
-  };
-  one("1", 0);
-  one("x", 1);
-  one("2", 2);
-  for (std::size_t l = 0; l < kLines.size(); ++l) {
-    one(Join("o", kLines[l]), 3 + 2 * l);
-    one(Join("u", kLines[l]), 4 + 2 * l);
-  }
-  Element(out, "last", last);
-  return out;
-}
-
-constexpr std::array<std::string_view, kSelectionCount> kSelectionNames = {
-    "s1",   "sx",   "s2",   "so05", "su05", "so15", "su15",
-    "so25", "su25", "so35", "su35", "so45", "su45"};
-
-void AppendTodayRecord(std::string& out, const SyntheticMatch& m, std::string_view last,
-                       int variant) {
-  const Picture p = PictureOf(m, variant);
+void AppendTodayRecord(std::string& out, const SyntheticMatch& m, int stamp, int variant) {
+  zelko_service::MarketPicture p = PictureOf(m, stamp, variant);
   const bool started = m.status == "LIVE" || m.status == "FINISH";
   const std::string score = started ? Score(m.homeGoals, m.awayGoals) : "-";
-  out += "<match>";
-  Element(out, "status", m.status);
-  Element(out, "id", m.id);
-  Element(out, "day", "1");
-  Element(out, "liga", m.league);
-  Element(out, "my", m.my);
-  Element(out, "date", "01.01.2025");
-  Element(out, "vr", ClockText(m.kickOff));
-  Element(out, "home", m.home);
-  Element(out, "away", m.away);
-  Element(out, "m1x2", p.total[0]);
-  for (std::size_t l = 0; l < kLines.size(); ++l)
-    Element(out, Join("m", kLines[l]), p.total[l + 1]);
-  for (std::size_t s = 0; s < kSelectionCount; ++s) {
-    // "REF>>MONEY>>ODDS>>": the market's money, the selection's money and its odds.
-    Element(out, kSelectionNames[s],
-            std::to_string(p.total[MarketOf(s)]) + ">>" + std::to_string(p.money[s]) + ">>" +
-                OddsText(p.odds[s]) + ">>");
+  const std::string score1 = m.status == "FINISH" ? Score(m.halfHome, m.halfAway) : "";
+  if (started) {
+    p.homeGoals = m.homeGoals;
+    p.awayGoals = m.awayGoals;
   }
-  Element(out, "score", score);
-  Element(out, "score1", m.status == "FINISH" ? Score(m.halfHome, m.halfAway) : "");
-  Element(out, "radar", Radar(p, last));
-  Element(out, "bfpr", Market(p, last));
-  std::string live = Market(p, last);
-  Element(live, "score", started ? score : "0:0");
-  Element(out, "bf_live", live);
-  out += "</match>\n";
+  zelko_service::AppendTodayRecord(out, {.status = m.status,
+                                         .id = m.id,
+                                         .day = "1",
+                                         .league = m.league,
+                                         .my = m.my,
+                                         .date = "01.01.2025",
+                                         .kickoff = m.kickOff,
+                                         .home = m.home,
+                                         .away = m.away,
+                                         .score = score,
+                                         .score1 = score1,
+                                         .current = p,
+                                         .prematch = p});
 }
 
 }  // namespace
 
 std::string ClockText(int minute) {
-  minute = ((minute % 1440) + 1440) % 1440;
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", minute / 60, minute % 60);
-  return text;
+  return zelko_service::ClockText(minute);
 }
 
 SyntheticDay::SyntheticDay(int matches, int live, std::uint64_t seed) : live_(live) {
@@ -264,10 +167,9 @@ SyntheticDay::SyntheticDay(int matches, int live, std::uint64_t seed) : live_(li
 }
 
 std::string SyntheticDay::TodayReply(int stamp, int variant) const {
-  const std::string last = ClockText(stamp);
   std::string out;
   out.reserve(matches_.size() * 5200);
-  for (const SyntheticMatch& m : matches_) AppendTodayRecord(out, m, last, variant);
+  for (const SyntheticMatch& m : matches_) AppendTodayRecord(out, m, stamp, variant);
   return out;
 }
 
@@ -278,28 +180,31 @@ std::string SyntheticDay::LiveReply(int variant) const {
     if (m.status != "LIVE") continue;
     const bool goal = variant != 0 && n++ % 20 == 0;
     const int minute = std::min(90, m.playMinute + (variant != 0 ? 1 : 0));
-    out += "<match>";
-    Element(out, "id", m.id);
-    Element(out, "liga", m.league);
-    Element(out, "vr", ClockText(m.kickOff));
-    Element(out, "time", std::to_string(minute));
-    Element(out, "home", m.home);
-    Element(out, "away", m.away);
-    Element(out, "score", Score(m.homeGoals + (goal ? 1 : 0), m.awayGoals));
-    Element(out, "score1", minute > 45 ? Score(m.halfHome, m.halfAway) : "");
-    Element(out, "w1", OddsText(m.odds[0]));
-    Element(out, "d", OddsText(m.odds[1]));
-    Element(out, "w2", OddsText(m.odds[2]));
-    Element(out, "pos", "54:46");
-    Element(out, "da", std::to_string(minute / 2) + ":" + std::to_string(minute / 3));
-    Element(out, "on", "3:2");
-    Element(out, "off", "4:5");
-    Element(out, "yc", "1:2");
-    Element(out, "rc", "0:0");
-    Element(out, "cor", "5:3");
-    Element(out, "tv", m.tv);
-    Element(out, "my", m.my);
-    out += "</match>\n";
+    zelko_service::MarketPicture odds;
+    odds.odds = m.odds;
+    zelko_service::LiveStats stats;
+    stats.possession = "54:46";
+    stats.attacks = std::to_string(minute / 2) + ":" + std::to_string(minute / 3);
+    stats.shotsOn = "3:2";
+    stats.shotsOff = "4:5";
+    stats.yellow = "1:2";
+    stats.red = "0:0";
+    stats.corners = "5:3";
+    const std::string minuteText = std::to_string(minute);
+    const std::string score = Score(m.homeGoals + (goal ? 1 : 0), m.awayGoals);
+    const std::string score1 = minute > 45 ? Score(m.halfHome, m.halfAway) : "";
+    zelko_service::AppendLiveRecord(out, {.id = m.id,
+                                          .league = m.league,
+                                          .kickoff = m.kickOff,
+                                          .minuteText = minuteText,
+                                          .home = m.home,
+                                          .away = m.away,
+                                          .score = score,
+                                          .score1 = score1,
+                                          .current = odds,
+                                          .stats = stats,
+                                          .tv = m.tv,
+                                          .my = m.my});
   }
   return out;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// A synthetic day of football for the benchmarks: thousands of matches in the feed's record
-// format (the same elements, order and nesting as the demo service sends), made in memory from
-// a fixed seed so that every run measures the same bytes.
+// A synthetic day of football for the benchmarks: thousands of matches, made in memory from a
+// fixed seed so that every run measures the same bytes, and written by the demo service's own
+// feed writer (the same elements, order and nesting as the service sends).
 
 #include <array>
 #include <cstdint>

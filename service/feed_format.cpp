@@ -97,6 +97,63 @@ constexpr std::array<std::string_view, kSelections> kSelectionNames = {
 
 }  // namespace
 
+void AppendTodayRecord(std::string& out, const TodayParts& r) {
+  out += "<match>";
+  Element(out, "status", r.status);
+  Element(out, "id", r.id);
+  Element(out, "day", r.day);
+  Element(out, "liga", r.league);
+  Element(out, "my", r.my);
+  Element(out, "date", r.date);
+  Element(out, "vr", ClockText(r.kickoff));
+  Element(out, "home", r.home);
+  Element(out, "away", r.away);
+  Element(out, "m1x2", r.current.total[0]);
+  for (std::size_t l = 0; l < kLines.size(); ++l) {
+    Element(out, Join("m", kLines[l]), r.current.total[l + 1]);
+  }
+  for (int s = 0; s < kSelections; ++s) {
+    Element(out, kSelectionNames[static_cast<std::size_t>(s)], SelectionText(r.current, s));
+  }
+  Element(out, "score", r.score);
+  Element(out, "score1", r.score1);
+
+  // Nested elements last: they repeat the names s1 ... su45 and score.
+  Element(out, "radar", Radar(r.current));
+  Element(out, "bfpr", Market(r.prematch));
+  // The score at which the figures were taken, which lags the live score until the next
+  // in-play update after a goal.
+  std::string live = Market(r.current);
+  Element(live, "score", Score(r.current.homeGoals, r.current.awayGoals));
+  Element(out, "bf_live", live);
+  out += "</match>\n";
+}
+
+void AppendLiveRecord(std::string& out, const LiveParts& r) {
+  out += "<match>";
+  Element(out, "id", r.id);
+  Element(out, "liga", r.league);
+  Element(out, "vr", ClockText(r.kickoff));
+  Element(out, "time", r.minuteText);
+  Element(out, "home", r.home);
+  Element(out, "away", r.away);
+  Element(out, "score", r.score);
+  Element(out, "score1", r.score1);
+  Element(out, "w1", OddsText(r.current.odds[kW1]));
+  Element(out, "d", OddsText(r.current.odds[kX]));
+  Element(out, "w2", OddsText(r.current.odds[kW2]));
+  Element(out, "pos", r.stats.possession);
+  Element(out, "da", r.stats.attacks);
+  Element(out, "on", r.stats.shotsOn);
+  Element(out, "off", r.stats.shotsOff);
+  Element(out, "yc", r.stats.yellow);
+  Element(out, "rc", r.stats.red);
+  Element(out, "cor", r.stats.corners);
+  Element(out, "tv", r.tv);
+  Element(out, "my", r.my);
+  out += "</match>\n";
+}
+
 std::string TodayRecord(const Match& m, int minute) {
   const MatchState state = Day::StateAt(m, minute);
   const MarketPicture current = Day::CurrentPicture(m, minute);
@@ -106,37 +163,24 @@ std::string TodayRecord(const Match& m, int minute) {
   const MarketPicture prematch =
       state.status == Status::kLive ? Day::PrematchPicture(m, minute) : current;
   const bool started = state.status == Status::kLive || state.status == Status::kFinish;
-
-  std::string out = "<match>";
-  Element(out, "status", StatusWord(state.status));
-  Element(out, "id", m.id);
+  const std::string score = started ? Score(state.homeGoals, state.awayGoals) : "-";
+  const std::string score1 =
+      state.halfTimeReached ? Score(state.halfHome, state.halfAway) : std::string();
+  std::string out;
   // The today load takes the records marked "1"; tomorrow's come marked "0".
-  Element(out, "day", m.tomorrow ? "0" : "1");
-  Element(out, "liga", m.league);
-  Element(out, "my", m.my);
-  Element(out, "date", m.date);
-  Element(out, "vr", ClockText(m.kickoff));
-  Element(out, "home", m.home);
-  Element(out, "away", m.away);
-  Element(out, "m1x2", current.total[0]);
-  for (std::size_t l = 0; l < kLines.size(); ++l) {
-    Element(out, Join("m", kLines[l]), current.total[l + 1]);
-  }
-  for (int s = 0; s < kSelections; ++s) {
-    Element(out, kSelectionNames[static_cast<std::size_t>(s)], SelectionText(current, s));
-  }
-  Element(out, "score", started ? Score(state.homeGoals, state.awayGoals) : "-");
-  Element(out, "score1", state.halfTimeReached ? Score(state.halfHome, state.halfAway) : "");
-
-  // Nested elements last: they repeat the names s1 ... su45 and score.
-  Element(out, "radar", Radar(current));
-  Element(out, "bfpr", Market(prematch));
-  // The score at which the figures were taken, which lags the live score until the next
-  // in-play update after a goal.
-  std::string live = Market(current);
-  Element(live, "score", Score(current.homeGoals, current.awayGoals));
-  Element(out, "bf_live", live);
-  out += "</match>\n";
+  AppendTodayRecord(out, {.status = StatusWord(state.status),
+                          .id = m.id,
+                          .day = m.tomorrow ? "0" : "1",
+                          .league = m.league,
+                          .my = m.my,
+                          .date = m.date,
+                          .kickoff = m.kickoff,
+                          .home = m.home,
+                          .away = m.away,
+                          .score = score,
+                          .score1 = score1,
+                          .current = current,
+                          .prematch = prematch});
   return out;
 }
 
@@ -144,28 +188,22 @@ std::string LiveRecord(const Match& m, int minute) {
   const MatchState state = Day::StateAt(m, minute);
   const MarketPicture current = Day::CurrentPicture(m, minute);
   const LiveStats stats = Day::StatsAt(m, minute);
-  std::string out = "<match>";
-  Element(out, "id", m.id);
-  Element(out, "liga", m.league);
-  Element(out, "vr", ClockText(m.kickoff));
-  Element(out, "time", state.minuteText);
-  Element(out, "home", m.home);
-  Element(out, "away", m.away);
-  Element(out, "score", Score(state.homeGoals, state.awayGoals));
-  Element(out, "score1", state.halfTimeReached ? Score(state.halfHome, state.halfAway) : "");
-  Element(out, "w1", OddsText(current.odds[kW1]));
-  Element(out, "d", OddsText(current.odds[kX]));
-  Element(out, "w2", OddsText(current.odds[kW2]));
-  Element(out, "pos", stats.possession);
-  Element(out, "da", stats.attacks);
-  Element(out, "on", stats.shotsOn);
-  Element(out, "off", stats.shotsOff);
-  Element(out, "yc", stats.yellow);
-  Element(out, "rc", stats.red);
-  Element(out, "cor", stats.corners);
-  Element(out, "tv", m.tv);
-  Element(out, "my", m.my);
-  out += "</match>\n";
+  const std::string score = Score(state.homeGoals, state.awayGoals);
+  const std::string score1 =
+      state.halfTimeReached ? Score(state.halfHome, state.halfAway) : std::string();
+  std::string out;
+  AppendLiveRecord(out, {.id = m.id,
+                         .league = m.league,
+                         .kickoff = m.kickoff,
+                         .minuteText = state.minuteText,
+                         .home = m.home,
+                         .away = m.away,
+                         .score = score,
+                         .score1 = score1,
+                         .current = current,
+                         .stats = stats,
+                         .tv = m.tv,
+                         .my = m.my});
   return out;
 }
 

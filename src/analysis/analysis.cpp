@@ -64,56 +64,6 @@ std::int32_t Percent(const SelectionFigures& figures) {
   return RoundHalfEven(figures.money * 100.0 / figures.reference);
 }
 
-// The analysis request: each key followed by the text of its RX column.
-struct QueryField {
-  const char* key;
-  int column;
-};
-constexpr std::array<QueryField, 42> kAnalysisQuery{{
-    {"my=", col::RMy},
-    {"&status=", col::R_Status},
-    {"&score=", col::R_Score},
-    {"&k1=", 27},
-    {"&pr1=", 28},
-    {"&s1=", 29},
-    {"&kx=", 30},
-    {"&prx=", 31},
-    {"&sx=", 32},
-    {"&k2=", 33},
-    {"&pr2=", 34},
-    {"&s2=", 35},
-    {"&ko05=", 36},
-    {"&pro05=", 37},
-    {"&so05=", 38},
-    {"&ku05=", 39},
-    {"&pru05=", 40},
-    {"&su05=", 41},
-    {"&ko15=", 42},
-    {"&pro15=", 43},
-    {"&so15=", 44},
-    {"&ku15=", 45},
-    {"&pru15=", 46},
-    {"&su15=", 47},
-    {"&ko25=", 48},
-    {"&pro25=", 49},
-    {"&so25=", 50},
-    {"&ku25=", 51},
-    {"&pru25=", 52},
-    {"&su25=", 53},
-    {"&ko35=", 54},
-    {"&pro35=", 55},
-    {"&so35=", 56},
-    {"&ku35=", 57},
-    {"&pru35=", 58},
-    {"&su35=", 59},
-    {"&ko45=", 60},
-    {"&pro45=", 61},
-    {"&so45=", 62},
-    {"&ku45=", 63},
-    {"&pru45=", 64},
-    {"&su45=", 65},
-}};
-
 // Copy(text, position, count) with 1-based positions: empty for a count below 1 or a position
 // past the end.
 std::string_view Copy(std::string_view text, std::ptrdiff_t position, std::ptrdiff_t count) {
@@ -258,7 +208,17 @@ void AnalyzeMatch(AnalysisContext& context, GridTable& grid, int row) {
 void SubmitAnalysis(AnalysisContext& context, HttpClient& client, int row) {
   GridTable& rx = context.rx;
   QueryUrl url(context.signals.host, "/bf/bffa.php?");  // the same service as the signals
-  for (const QueryField& field : kAnalysisQuery) url.Add(field.key, rx.TextView(field.column, row));
+  url.Add("my=", rx.TextView(col::RMy, row))
+      .Add("&status=", rx.TextView(col::R_Status, row))
+      .Add("&score=", rx.TextView(col::R_Score, row));
+  // Each selection's odds, percent and money under their feed names.
+  for (std::size_t i = 0; i < kSelections.size(); ++i) {
+    const SelectionColumns& sel = kSelections[i];
+    const SelectionFeedNames& names = kSelectionFeedNames[i];
+    url.AddRaw("&").AddRaw(names.odds).Add("=", rx.TextView(sel.odds, row));
+    url.AddRaw("&").AddRaw(names.percent).Add("=", rx.TextView(sel.percent, row));
+    url.AddRaw("&").AddRaw(names.money).Add("=", rx.TextView(sel.money, row));
+  }
   const std::string reply = ServiceGetOrThrow(client, url.str());
   std::string last;
   ReadTag(reply, "last", last);

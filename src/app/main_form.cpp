@@ -139,9 +139,9 @@ void MainForm::Guard(F&& body) {
 void MainForm::FormCreate() {
   Guard([this] {
     LoadCredentials();
-    pageTabs_[1].visible = false;
-    pageTabs_[2].visible = false;
-    page2Tabs_[1].visible = false;
+    pageTabs_[kBoardPage].visible = false;
+    pageTabs_[kLivePage].visible = false;
+    page2Tabs_[kFavouritesTab].visible = false;
     KeepPage2OnVisibleTab();
     moneyCountdown_ = kMoneyPeriod;
     sort_ = "Time";
@@ -258,9 +258,9 @@ void MainForm::EnterBoard() {
   ApplyBoardFilter();
   timer1_.enabled = true;
   timer2_.enabled = true;
-  pageTabs_[1].visible = true;
-  pageTabs_[0].visible = false;
-  pageActive_ = 1;
+  pageTabs_[kBoardPage].visible = true;
+  pageTabs_[kAboutPage].visible = false;
+  pageActive_ = kBoardPage;
 }
 
 // --- Refresh scheduler --------------------------------------------------------------------
@@ -500,7 +500,7 @@ void MainForm::RXCellDblClick(int /*column*/, int row) {
 
 void MainForm::RX2CellClick(int column, int row) {
   Guard([this, column, row] {
-    FavouriteBoards boards{rx_, rx2_, rx3_, page2Tabs_[1]};
+    FavouriteBoards boards{rx_, rx2_, rx3_, page2Tabs_[kFavouritesTab]};
     zelko::RX2CellClick(boards, column, row);
     KeepPage2OnVisibleTab();
   });
@@ -510,7 +510,7 @@ void MainForm::RX2CellDblClick(int /*column*/, int /*row*/) {}
 
 void MainForm::RX3CellClick(int column, int row) {
   Guard([this, column, row] {
-    FavouriteBoards boards{rx_, rx2_, rx3_, page2Tabs_[1]};
+    FavouriteBoards boards{rx_, rx2_, rx3_, page2Tabs_[kFavouritesTab]};
     zelko::RX3CellClick(boards, column, row);
     KeepPage2OnVisibleTab();
   });
@@ -518,7 +518,7 @@ void MainForm::RX3CellClick(int column, int row) {
 
 void MainForm::RX3CellDblClick(int column, int row) {
   Guard([this, column, row] {
-    FavouriteBoards boards{rx_, rx2_, rx3_, page2Tabs_[1]};
+    FavouriteBoards boards{rx_, rx2_, rx3_, page2Tabs_[kFavouritesTab]};
     zelko::RX3CellDblClick(
         boards, column, row, [this] { platform_.ProcessPendingEvents(); },
         [this](int rxRow) { AnalyzeMatch(rxRow); });
@@ -539,7 +539,7 @@ void MainForm::SetPage2Active(int index) {
 }
 
 void MainForm::KeepPage2OnVisibleTab() {
-  if (!page2Tabs_[static_cast<std::size_t>(page2Active_)].visible) page2Active_ = 0;
+  if (!page2Tabs_[static_cast<std::size_t>(page2Active_)].visible) page2Active_ = kWorkTab;
 }
 
 }  // namespace zelko

@@ -48,6 +48,10 @@ inline constexpr int kMoneyPeriod = 300;  // seconds between money refreshes
 inline constexpr const char* kCredentialsFile = "log.log";
 inline constexpr const char* kCaption = "ZELKO";
 
+// The tabs of Page and of Page2, by index.
+enum PageTab : int { kAboutPage = 0, kBoardPage = 1, kLivePage = 2 };
+enum Page2Tab : int { kWorkTab = 0, kFavouritesTab = 1 };
+
 // The one main window without its drawing: the six grids, the state of every control the
 // handlers read or write, and the handlers, named after control and event. The Qt window and
 // the command-line twin both drive this object; neither holds state of its own that the
@@ -114,7 +118,7 @@ class MainForm {
 
   const std::string& Caption() const { return caption_; }
   bool Resizable() const { return resizable_; }
-  // Page: 0 "ABOUT", 1 "Zelko", 2 "LIVE". Page2: 0 "Work", 1 "Favorite".
+  // Page: "ABOUT", "Zelko", "LIVE" (PageTab). Page2: "Work", "Favorite" (Page2Tab).
   const std::array<Tab, 3>& PageTabs() const { return pageTabs_; }
   int PageActive() const { return pageActive_; }
   const std::array<Tab, 2>& Page2Tabs() const { return page2Tabs_; }
@@ -201,9 +205,9 @@ class MainForm {
   std::string caption_ = kCaption;
   bool resizable_ = false;
   std::array<Tab, 3> pageTabs_{{{"ABOUT", true}, {"Zelko", true}, {"LIVE", true}}};
-  int pageActive_ = 0;
+  int pageActive_ = kAboutPage;
   std::array<Tab, 2> page2Tabs_{{{"Work", true}, {"Favorite", true}}};
-  int page2Active_ = 0;
+  int page2Active_ = kWorkTab;
 
   std::string loginedit_;
   std::string passedit_;

@@ -8,6 +8,7 @@
 #include "grid/board_copy.h"
 #include "grid/cell_numbers.h"
 #include "grid/columns.h"
+#include "grid/row_memo.h"
 
 namespace zelko {
 namespace {
@@ -24,39 +25,51 @@ void ApplyBoardFilter(const GridTable& rx, GridTable& rx2, const StatusBoxes& bo
   ApplyBoardFilter(rx, rx2, boxes, filtr, countLabel, memo);
 }
 
+BoardFilterMemo::Row* BoardFilterMemo::Follow(const GridTable& rx) {
+  if (board_ != RowMemo::Serial(rx)) {
+    board_ = RowMemo::Serial(rx);
+    rows_.clear();
+  }
+  rows_.resize(static_cast<std::size_t>(rx.RowCount()));
+  return rows_.data();
+}
+
+const BoardFilterMemo::Row& BoardFilterMemo::Read(Row& known, const GridTable& rx, int r) {
+  const std::uint64_t revision = RowMemo::Revision(rx, r);
+  if (known.revision != revision) {
+    known.revision = revision;
+    known.money = std::int64_t{CellInt(rx, col::R_1S, r)} + CellInt(rx, col::R_XS, r) +
+                  CellInt(rx, col::R_2S, r);
+    known.status = StatusWordOf(rx.TextView(col::R_Status, r));
+  }
+  return known;
+}
+
+void BoardFilterMemo::FetchAhead(const Row* known, const GridTable& rx, int r, bool copied) {
+  // A card kept as it was needs no cell of its row when the memo knows the row, and only these
+  // otherwise; a card copied anew needs them all. The rows ahead are fetched for what the last
+  // row needed, a whole row two rows ahead or the choice cells four ahead.
+  static constexpr std::array<int, 4> kChoiceCells{col::R_1S, col::R_XS, col::R_2S, col::R_Status};
+  if (copied) {
+    RowMemo::FetchRow(rx, r + 2);
+  } else if (r + 4 < rx.RowCount() && known[r + 4].revision != RowMemo::Revision(rx, r + 4)) {
+    RowMemo::FetchRow(rx, r + 4, kChoiceCells);
+  }
+}
+
 void ApplyBoardFilter(const GridTable& rx, GridTable& rx2, const StatusBoxes& boxes,
                       std::string_view filtr, std::string& countLabel, BoardFilterMemo& memo) {
   if (rx.RowCount() == 0) return;
   rx2.ClearRows();
   rx2.ReserveRows(rx.RowCount());
   const std::int64_t threshold = WholeNumberOr0(filtr);
-  if (memo.board_ != rx.Serial()) {
-    memo.board_ = rx.Serial();
-    memo.rows_.clear();
-  }
-  memo.rows_.resize(static_cast<std::size_t>(rx.RowCount()));
-  BoardFilterMemo::Row* const known = memo.rows_.data();
+  BoardFilterMemo::Row* const known = memo.Follow(rx);
 
-  // A card kept as it was needs no cell of its row when the memo knows the row, and only these
-  // otherwise; a card copied anew needs them all. The rows ahead are fetched for what the last
-  // row needed (measured: a whole row one row ahead made the copying pass slower than no fetch
-  // at all, two rows ahead faster).
-  static constexpr std::array<int, 4> kChoiceCells{col::R_1S, col::R_XS, col::R_2S, col::R_Status};
   bool copied = true;
   const int rows = rx.RowCount();
   for (int r = 0; r < rows; ++r) {
-    if (copied) {
-      rx.PrefetchRow(r + 2);
-    } else if (r + 4 < rows && known[r + 4].revision != rx.RowRevision(r + 4)) {
-      rx.PrefetchRow(r + 4, kChoiceCells);
-    }
-    BoardFilterMemo::Row& row = known[r];
-    if (row.revision != rx.RowRevision(r)) {
-      row.revision = rx.RowRevision(r);
-      row.money = std::int64_t{CellInt(rx, col::R_1S, r)} + CellInt(rx, col::R_XS, r) +
-                  CellInt(rx, col::R_2S, r);
-      row.status = StatusWordOf(rx.TextView(col::R_Status, r));
-    }
+    BoardFilterMemo::FetchAhead(known, rx, r, copied);
+    const BoardFilterMemo::Row& row = BoardFilterMemo::Read(known[r], rx, r);
     // A total equal to the threshold is enough.
     if (row.money < threshold || !boxes.Passes(row.status)) continue;
 
@@ -64,7 +77,7 @@ void ApplyBoardFilter(const GridTable& rx, GridTable& rx2, const StatusBoxes& bo
     // copy of the row brought up to date since), when neither has changed otherwise, is kept
     // as it stands.
     copied = false;
-    if (rx2.AddRowMadeFrom(rx, r) >= 0) continue;
+    if (RowMemo::AddMadeFrom(rx2, rx, r) >= 0) continue;
     copied = true;
 
     // Check-box and image cells travel as their texts would. The row is made in the storage
@@ -76,7 +89,7 @@ void ApplyBoardFilter(const GridTable& rx, GridTable& rx2, const StatusBoxes& bo
       rx2.SetCellText(col::score00 + static_cast<int>(i), t, kScoreLabels[i]);
     }
     rx2.SetCellText(col::BetLabel, t, kBetLabelText);
-    rx2.NoteRowMadeFrom(t, rx, r);
+    RowMemo::NoteMadeFrom(rx2, t, rx, r);
   }
 
   countLabel = "Count: " + std::to_string(rx2.RowCount());

@@ -34,6 +34,14 @@ class BoardFilterMemo {
     std::int64_t money = 0;      // the sum of its W1, X and W2 money
     StatusWord status = StatusWord::kOther;
   };
+  // Forgets what it knew when RX is another board, makes room for its rows, and gives them.
+  Row* Follow(const GridTable& rx);
+  // What the rebuild needs of row `r`, `known` as the memo has it: read from its cells unless
+  // known from the last rebuild.
+  static const Row& Read(Row& known, const GridTable& rx, int r);
+  // Fetches the rows ahead of `r`, by what the row before needed (`copied`: its whole card).
+  static void FetchAhead(const Row* known, const GridTable& rx, int r, bool copied);
+
   std::uint32_t board_ = 0;  // the serial of RX, 0 before the first rebuild
   std::vector<Row> rows_;    // by RX row
 };

@@ -13,32 +13,10 @@
 #include "feed/text.h"
 #include "grid/board_copy.h"
 #include "grid/columns.h"
+#include "grid/row_memo.h"
 
 namespace zelko {
 namespace {
-
-// The "bfpr" / "bf_live" names of one selection's odds, percent and money.
-struct MarketNames {
-  const char* odds;
-  const char* percent;
-  const char* money;
-};
-// In the order of kSelections.
-constexpr std::array<MarketNames, kSelections.size()> kMarketNames{{
-    {"k1", "pr1", "s1"},
-    {"kx", "prx", "sx"},
-    {"k2", "pr2", "s2"},
-    {"ko05", "pro05", "so05"},
-    {"ku05", "pru05", "su05"},
-    {"ko15", "pro15", "so15"},
-    {"ku15", "pru15", "su15"},
-    {"ko25", "pro25", "so25"},
-    {"ku25", "pru25", "su25"},
-    {"ko35", "pro35", "so35"},
-    {"ku35", "pru35", "su35"},
-    {"ko45", "pro45", "so45"},
-    {"ku45", "pru45", "su45"},
-}};
 
 constexpr std::string_view kNoTime = "00:00";
 
@@ -48,7 +26,7 @@ void FillMarketCellsFrom(GridTable& rx, int row, const RecordReader& figures) {
   PerSelection money{};
   for (std::size_t i = 0; i < kSelections.size(); ++i) {
     const SelectionColumns& sel = kSelections[i];
-    const MarketNames& names = kMarketNames[i];
+    const SelectionFeedNames& names = kSelectionFeedNames[i];
     const std::string_view percent = figures.Get(names.percent);
     const std::string_view amount = figures.Get(names.money);
     percents[i] = WholeNumberOr0(percent);
@@ -155,7 +133,7 @@ Rewrite UpdateKnownRow(GridTable& rx, int row, const RecordReader& record, std::
   }
   if (!update) return Rewrite::kNone;
   const std::uint64_t note = RewriteNote(status, market);
-  if (rx.RowNote(row) == note) return Rewrite::kAsBefore;
+  if (RowMemo::Note(rx, row) == note) return Rewrite::kAsBefore;
 
   beforeRewrite();
   FillMarketCellsFrom(rx, row, RecordReader(market));
@@ -165,8 +143,17 @@ Rewrite UpdateKnownRow(GridTable& rx, int row, const RecordReader& record, std::
   // The analysis's own sequence of balances and verdicts; a known row never posts a BigBet, so
   // it runs without a sink.
   EvaluateScores(rx, row, BigBetSink{});
-  rx.SetRowNote(row, note);
+  RowMemo::SetNote(rx, row, note);
   return Rewrite::kDone;
+}
+
+// Brings the work board's card of a due row up to date. The card carries the note of the copy
+// it was given; when neither row has changed since that copy, copying again changes nothing.
+void CopyToCard(GridTable& rx2, int boardRow, const GridTable& rx, int row, Rewrite rewrite) {
+  const std::uint64_t note = RowMemo::Note(rx, row);
+  if (rewrite == Rewrite::kAsBefore && RowMemo::Note(rx2, boardRow) == note) return;
+  CopyBoardRow(rx2, boardRow, rx, row);
+  RowMemo::SetNote(rx2, boardRow, note);
 }
 
 }  // namespace
@@ -201,42 +188,24 @@ bool RefreshMoney(GridTable& rx, GridTable& rx2, HttpClient& idHttp1, const std:
     int boardRow = -1;
     bool boardRowLooked = false;
     const auto fetchRewrittenRows = [&] {
-      rx.PrefetchRow(row);
+      RowMemo::FetchRow(rx, row);
       if (rx2.RowCount() == 0) return;
       boardRow = rx2.LastRowWithId(id);
       boardRowLooked = true;
-      rx2.PrefetchRow(boardRow);
+      RowMemo::FetchRow(rx2, boardRow);
     };
     const Rewrite rewrite = UpdateKnownRow(rx, row, record, status, fetchRewrittenRows);
     if (rewrite == Rewrite::kDone && merged) merged->changed.emplace_back(id);
     if (rewrite == Rewrite::kNone || rx2.RowCount() == 0) return;
     if (!boardRowLooked) boardRow = rx2.LastRowWithId(id);
-    if (boardRow < 0) return;
-    // The work board's card carries the note of the copy it was given; when neither row has
-    // changed since that copy, copying again changes nothing.
-    const std::uint64_t note = rx.RowNote(row);
-    if (rewrite == Rewrite::kAsBefore && rx2.RowNote(boardRow) == note) return;
-    CopyBoardRow(rx2, boardRow, rx, row);
-    rx2.SetRowNote(boardRow, note);
+    if (boardRow >= 0) CopyToCard(rx2, boardRow, rx, row, rewrite);
   };
   // The cells a known row's refresh reads or writes first; the rest of a row is needed only
   // when its figures are rewritten, and its cells then come in order.
   static constexpr std::array<int, 5> kFirstCells{0, col::R_Score, col::R_Status, col::R_Min,
                                                   col::last};
   static constexpr std::array<int, 1> kIdCell{0};
-  const auto fetchRows = [&](std::string_view text) {
-    // An ID with bytes of Windows-1251's upper half reads differently here than once decoded:
-    // its rows are then simply not fetched ahead.
-    const std::string_view id = RecordReader::Unindexed(text).Get("id");
-    rx.PrefetchRowsWithId(id, kFirstCells);
-    if (rx2.RowCount() != 0) rx2.PrefetchRowsWithId(id, kIdCell);
-  };
-  const auto fetchIdPlaces = [&](std::string_view text) {
-    const std::string_view id = RecordReader::Unindexed(text).Get("id");
-    rx.PrefetchIdPlace(id);
-    if (rx2.RowCount() != 0) rx2.PrefetchIdPlace(id);
-  };
-  const bool cut = ForEachRecord(reply.body, refreshRecord, fetchRows, fetchIdPlaces);
+  const bool cut = ForEachRecordOnBoards(reply.body, rx, kFirstCells, rx2, kIdCell, refreshRecord);
   if (cut && replyCut) replyCut();
   return true;
 }

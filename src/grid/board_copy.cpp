@@ -1,6 +1,7 @@
 #include "grid/board_copy.h"
 
 #include "grid/columns.h"
+#include "grid/row_memo.h"
 
 namespace zelko {
 
@@ -8,11 +9,11 @@ void CopyBoardRow(GridTable& rx2, int rx2Row, const GridTable& rx, int rxRow) {
   // A card the filter made and nothing changed since holds the labels the filter writes: with
   // what the filter copies copied anew, it is the card the filter would make of the row now,
   // and the next rebuild may keep it.
-  const bool filterMade = rx2.RowMadeFrom(rx2Row, rx);
+  const bool filterMade = RowMemo::MadeFrom(rx2, rx2Row, rx);
   // The check box of column 3 travels as its text would, "True" or "False".
   rx2.CopyCellsFrom(rx, rxRow, 0, col::SharedLast, rx2Row);
   CopyBetCells(rx2, rx2Row, rx, rxRow);
-  if (filterMade) rx2.NoteRowMadeFrom(rx2Row, rx, rxRow);
+  if (filterMade) RowMemo::NoteMadeFrom(rx2, rx2Row, rx, rxRow);
 }
 
 void CopyBetCells(GridTable& rx2, int rx2Row, const GridTable& rx, int rxRow) {

@@ -156,6 +156,29 @@ inline constexpr std::array<SelectionColumns, 13> kSelections{{
 }};
 inline constexpr int kSelW1 = 0, kSelX = 1, kSelW2 = 2;
 
+// The feed's names of each selection's odds, percent and money, in the order of kSelections:
+// the names of the "bfpr" and "bf_live" elements and the keys of the analysis query.
+struct SelectionFeedNames {
+  std::string_view odds;
+  std::string_view percent;
+  std::string_view money;
+};
+inline constexpr std::array<SelectionFeedNames, kSelections.size()> kSelectionFeedNames{{
+    {"k1", "pr1", "s1"},
+    {"kx", "prx", "sx"},
+    {"k2", "pr2", "s2"},
+    {"ko05", "pro05", "so05"},
+    {"ku05", "pru05", "su05"},
+    {"ko15", "pro15", "so15"},
+    {"ku15", "pru15", "su15"},
+    {"ko25", "pro25", "so25"},
+    {"ku25", "pru25", "su25"},
+    {"ko35", "pro35", "so35"},
+    {"ku35", "pru35", "su35"},
+    {"ko45", "pro45", "so45"},
+    {"ku45", "pru45", "su45"},
+}};
+
 // The feed names written into the hidden columns 8 to 26, in column order. (Views of literals:
 // these are written by the thousand, and a view knows its size.)
 inline constexpr std::array<std::string_view, 19> kHiddenFeedNames{

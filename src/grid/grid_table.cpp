@@ -70,8 +70,7 @@ GridTable::Row& GridTable::AppendFreshRow() {
   // A cleared row: back to the state of a fresh one, keeping the texts' capacity. Its cells
   // are not fetched ahead: a board refilled row by row walks each row's cells in order, which
   // the processor streams in by itself, and on a board larger than the cache the fetch of a
-  // whole row ahead competed with the source row's (the work board's rebuild that rewrites
-  // every card, 5000 rows: a tenth slower with it; the today load the same).
+  // whole row ahead competes with the source row's.
   Row& row = AppendSpareRow();
   Touch(row);
   row.hints.clear();

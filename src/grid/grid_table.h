@@ -141,30 +141,6 @@ class GridTable {
   // when a cell of the range is outside either grid.
   int AddRowCopy(const GridTable& source, int sourceRow, int first, int last);
 
-  // Notes that row `row`, as it stands, was made from row `sourceRow` of `source` as that row
-  // stands, for a grid whose rows one caller makes from another grid's rows by one rule (the
-  // work board from the board). Raises GridIndexError outside either grid.
-  void NoteRowMadeFrom(int row, const GridTable& source, int sourceRow);
-  // Appends the storage of the next cleared row (the one AddRowCopy would take) unchanged, and
-  // gives its index, when that row was noted as made from row `sourceRow` of `source` and
-  // neither row has changed since: a rebuild by the same rule would make it as it is, so it is
-  // kept without reading its cells. Otherwise adds nothing and gives -1. The listener hears
-  // the insert as for AddRowCopy; the row's note reads 0, as a new row's does.
-  int AddRowMadeFrom(const GridTable& source, int sourceRow);
-  // Whether row `row` was noted as made from a row of `source` and has not changed since;
-  // false outside the grid.
-  bool RowMadeFrom(int row, const GridTable& source) const;
-
-  // This grid's number among all grids made (never 0), and a row's revision: a number of this
-  // grid's, never 0 and never given twice, that the row takes anew at every change of its
-  // cells or hints. A caller that keeps what it concluded from a row's cells, with the grid's
-  // number and the revision, can so tell later that the row still holds those cells. Outside
-  // the grid the revision reads 0.
-  std::uint32_t Serial() const { return serial_; }
-  std::uint64_t RowRevision(int row) const {
-    return row >= 0 && row < RowCount() ? rows_[static_cast<std::size_t>(row)].revision : 0;
-  }
-
   Color CellColor(int column, int row) const;
   void SetCellColor(int column, int row, Color color);
   std::string CellHint(int column, int row) const;
@@ -192,36 +168,29 @@ class GridTable {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
 
-  // A caller's note on a row, which holds until a cell of the row next changes: from then on it
-  // reads 0, as it does for a new row. A row keeps its note when rows move (inserts, removals,
-  // sorts). A caller that notes what it last wrote into a row can so tell that the row is
-  // exactly as it left it. Raise GridIndexError outside the grid.
-  std::uint64_t RowNote(int row) const;
-  void SetRowNote(int row, std::uint64_t note);
-
   // Rows whose column 0 equals `id`, ascending.
   std::vector<int> RowsWithId(std::string_view id) const;
   int FirstRowWithId(std::string_view id) const;
   // The last row met scanning from the top, or -1.
   int LastRowWithId(std::string_view id) const;
-  // Asks the processor to bring these cells of the rows with the ID into its cache, and changes
-  // nothing: a loop over records whose rows lie scattered over a large board calls it one
-  // record ahead, so that its work on a row does not wait for the row to come from memory. It
-  // probes the index without comparing IDs (that would wait for the rows), so it may also
-  // fetch a row with another ID of the same hash.
-  void PrefetchRowsWithId(std::string_view id, std::span<const int> columns) const;
-  // The first step of PrefetchRowsWithId, for a loop that can look two records ahead: brings in
-  // the index's place of the ID, which PrefetchRowsWithId then reads without waiting for it.
-  void PrefetchIdPlace(std::string_view id) const;
-  // The same for every cell of one row (nothing for a row out of bounds): for a pass over the
-  // rows in order, a row or two ahead, since each row's cells lie apart from the others'.
-  void PrefetchRow(int row) const;
-  // Only these cells of the row.
-  void PrefetchRow(int row, std::span<const int> columns) const;
-
   void SetListener(GridListener* listener) { listener_ = listener; }
 
  private:
+  // The loaders' memory of rows and their fetches ahead, behind RowMemo (grid/row_memo.h).
+  friend class RowMemo;
+  std::uint64_t RowRevision(int row) const {
+    return row >= 0 && row < RowCount() ? rows_[static_cast<std::size_t>(row)].revision : 0;
+  }
+  std::uint64_t RowNote(int row) const;
+  void SetRowNote(int row, std::uint64_t note);
+  void NoteRowMadeFrom(int row, const GridTable& source, int sourceRow);
+  int AddRowMadeFrom(const GridTable& source, int sourceRow);
+  bool RowMadeFrom(int row, const GridTable& source) const;
+  void PrefetchRowsWithId(std::string_view id, std::span<const int> columns) const;
+  void PrefetchIdPlace(std::string_view id) const;
+  void PrefetchRow(int row) const;
+  void PrefetchRow(int row, std::span<const int> columns) const;
+
   // A cell is kept to 32 bytes (a board of 5000 rows holds half a million of them): short texts
   // in place, and hints, which a row has one or two of, in the row.
   struct Cell {
@@ -239,9 +208,9 @@ class GridTable {
   struct alignas(64) Row {
     std::unique_ptr<Cell[]> cells;  // ColumnCount() of them
     std::vector<Hint> hints;        // in no particular order, one entry a column at most
-    std::uint64_t note = 0;         // see RowNote
+    std::uint64_t note = 0;         // see RowMemo::Note
     std::uint64_t revision = 0;     // a number of the grid's own, new at every change of the row
-    // What NoteRowMadeFrom noted: the source grid's serial (0 when not noted, or when the row
+    // What RowMemo::NoteMadeFrom noted: the source grid's serial (0 when not noted, or when the row
     // changed since) and the source row's revision.
     std::uint64_t madeFromRevision = 0;
     std::uint32_t madeFromGrid = 0;

@@ -13,6 +13,7 @@
 #include "grid/board_copy.h"
 #include "grid/colors.h"
 #include "grid/columns.h"
+#include "grid/row_memo.h"
 #include "live/live_rows.h"
 
 namespace zelko {
@@ -167,20 +168,10 @@ bool RefreshLive(LiveBoards& boards, HttpClient& idHttp1, const std::string& liv
     const int rx2Row = MarkLiveOnBoard(boards.rx2, liveGrid, liveRow, id, record, found, nullptr);
     if (autoUpdate) ReanalyseAndCopy(boards, rxRow, rx2Row, analyze);
   };
-  // The board cells a live record writes; rows of a large board are scattered over memory, so
-  // a record's rows are fetched while the record before it is at work.
+  // The board cells a live record writes.
   static constexpr std::array<int, 4> kLiveCells{0, col::R_Score, col::R_Status, col::R_Min};
-  const auto fetchRows = [&](std::string_view text) {
-    const std::string_view id = RecordReader::Unindexed(text).Get("id");
-    boards.rx.PrefetchRowsWithId(id, kLiveCells);
-    boards.rx2.PrefetchRowsWithId(id, kLiveCells);
-  };
-  const auto fetchIdPlaces = [&](std::string_view text) {
-    const std::string_view id = RecordReader::Unindexed(text).Get("id");
-    boards.rx.PrefetchIdPlace(id);
-    boards.rx2.PrefetchIdPlace(id);
-  };
-  const bool cut = ForEachRecord(reply.body, refreshRecord, fetchRows, fetchIdPlaces);
+  const bool cut = ForEachRecordOnBoards(reply.body, boards.rx, kLiveCells, boards.rx2, kLiveCells,
+                                         refreshRecord);
 
   RemoveFinished(boards, met, merged);
   if (cut && replyCut) replyCut();

@@ -130,7 +130,7 @@ int TakeScreenshots(MainWindow& window, Platform& platform, const ScreenshotPlan
   Find<QLineEdit>(window, "loginedit")->setText(plan.login);
   Find<QLineEdit>(window, "passedit")->setText(plan.password);
   Find<QAbstractButton>(window, "spSkinXFormButton7")->click();
-  if (form.PageActive() != 1) {
+  if (form.PageActive() != kBoardPage) {
     std::cerr << "the login did not open the board\n";
     return 1;
   }

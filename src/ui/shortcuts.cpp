@@ -24,10 +24,6 @@
 namespace zelko::ui {
 namespace {
 
-constexpr int kBoardPage = 1;
-constexpr int kWorkTab = 0;
-constexpr int kFavouritesTab = 1;
-
 // What a shortcut does, by name; the table below binds keys to these.
 enum class Act {
   Refresh,

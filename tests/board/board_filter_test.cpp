@@ -9,6 +9,7 @@
 #include "grid/board_copy.h"
 #include "grid/colors.h"
 #include "grid/columns.h"
+#include "grid/row_memo.h"
 
 namespace zelko {
 namespace {
@@ -269,7 +270,7 @@ TEST_F(BoardFilterTest, TheMemoOfOneBoardSaysNothingOfAnother) {
     other.rx.SetCellText(col::R_XS, r, "0");
     other.rx.SetCellText(col::R_2S, r, "0");
   }
-  ASSERT_EQ(boards.rx.RowRevision(1), other.rx.RowRevision(1));
+  ASSERT_EQ(RowMemo::Revision(boards.rx, 1), RowMemo::Revision(other.rx, 1));
   Filter("100");
   EXPECT_EQ(Ids(), (std::vector<std::string>{"900", "500"}));
   ApplyBoardFilter(other.rx, boards.rx2, {}, "100", count, memo);
@@ -284,17 +285,17 @@ TEST_F(BoardFilterTest, ACardCopiedFromItsRowStaysTheFiltersCard) {
   GridTable& rx = boards.rx;
   GridTable& rx2 = boards.rx2;
   Filter("0");
-  EXPECT_TRUE(rx2.RowMadeFrom(0, rx));
+  EXPECT_TRUE(RowMemo::MadeFrom(rx2, 0, rx));
   rx.SetCellText(col::R_1S, 0, "5");
   CopyBoardRow(rx2, 0, rx, 0);
-  EXPECT_TRUE(rx2.RowMadeFrom(0, rx));
+  EXPECT_TRUE(RowMemo::MadeFrom(rx2, 0, rx));
   // A card changed on its own holds what the filter did not write: it is made anew.
   rx2.SetCellColor(col::BetLabel, 1, colors::kRed);
   CopyBoardRow(rx2, 1, rx, 1);
-  EXPECT_FALSE(rx2.RowMadeFrom(1, rx));
-  EXPECT_FALSE(rx2.RowMadeFrom(2, rx));
+  EXPECT_FALSE(RowMemo::MadeFrom(rx2, 1, rx));
+  EXPECT_FALSE(RowMemo::MadeFrom(rx2, 2, rx));
   Boards other;
-  EXPECT_FALSE(rx2.RowMadeFrom(0, other.rx));
+  EXPECT_FALSE(RowMemo::MadeFrom(rx2, 0, other.rx));
 }
 
 std::vector<bool> Visibility(const GridTable& grid) {

@@ -3,6 +3,7 @@
 // Small fixtures shared by the board tests: the three boards, a today feed served by the fake
 // network, and records built element by element.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -56,17 +57,21 @@ inline Element Match(const std::string& id, const std::string& status,
 // A 1X2 market whose book balances give "W1" and whose money balances give nothing: the money
 // on the draw and on the away win at odds 3 is 500 each, `homeMoney` on the home win at odds 2.
 inline Element BfprForW1(int homeMoney, const std::string& last) {
+  struct Figures {
+    int selection;
+    std::string odds, percent, money;
+  };
+  const Figures market[] = {{kSelW1, "2", "1", std::to_string(homeMoney)},
+                            {kSelX, "3", "50", "500"},
+                            {kSelW2, "3", "49", "500"}};
   Element e;
-  e.Add("k1", "2")
-      .Add("pr1", "1")
-      .Add("s1", std::to_string(homeMoney))
-      .Add("kx", "3")
-      .Add("prx", "50")
-      .Add("sx", "500")
-      .Add("k2", "3")
-      .Add("pr2", "49")
-      .Add("s2", "500")
-      .Add("last", last);
+  for (const Figures& f : market) {
+    const SelectionFeedNames& names = kSelectionFeedNames[static_cast<std::size_t>(f.selection)];
+    e.Add(std::string(names.odds), f.odds)
+        .Add(std::string(names.percent), f.percent)
+        .Add(std::string(names.money), f.money);
+  }
+  e.Add("last", last);
   return e;
 }
 

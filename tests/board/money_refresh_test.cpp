@@ -10,6 +10,7 @@
 #include "board_fixtures.h"
 #include "grid/colors.h"
 #include "grid/columns.h"
+#include "grid/row_memo.h"
 
 namespace zelko {
 namespace {
@@ -244,8 +245,8 @@ TEST_F(MoneyRefreshTest, AFinishedRowRewrittenFromTheSameFiguresEndsTheSame) {
   const std::vector<std::string> boardAfter = Cells(boards.rx2);
 
   // Rewritten in full (the notes forgotten), the rows come out as they were.
-  for (int r = 0; r < 3; ++r) rx().SetRowNote(r, 0);
-  for (int r = 0; r < 3; ++r) boards.rx2.SetRowNote(r, 0);
+  for (int r = 0; r < 3; ++r) RowMemo::SetNote(rx(), r, 0);
+  for (int r = 0; r < 3; ++r) RowMemo::SetNote(boards.rx2, r, 0);
   ASSERT_TRUE(Refresh(reply));
   EXPECT_EQ(Cells(rx()), rxAfter);
   EXPECT_EQ(Cells(boards.rx2), boardAfter);

@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "e2e/process.h"
 #include "feed/codec.h"
+#include "support/child_process.h"
 #include "support/feed_builder.h"
 
 namespace zelko::e2e {
@@ -28,6 +28,8 @@ using nlohmann::json;
 using testing::Element;
 using testing::Reply;
 using namespace std::chrono_literals;
+using test::ChildProcess;
+using test::Finished;
 
 constexpr const char* kProbeLine = "GET /refresh/zelko2.4.txt HTTP/1.1";
 constexpr const char* kLoginLine = "GET /login/zelko.php?login=demo&pass=demo HTTP/1.1";
@@ -94,12 +96,12 @@ class CliEndToEnd : public ::testing::Test {
 
   void StartService() {
     std::ofstream(dir_ / "replies" / "replies.txt") << manifest_.str();
-    service_ =
-        std::make_unique<Child>(ZELKO_FAKE_SERVICE_PATH,
-                                std::vector<std::string>{"--log", (dir_ / "requests.log").string(),
-                                                         "--dir", (dir_ / "replies").string()},
-                                dir_.string());
-    const std::string port = service_->ReadLine(10s);
+    service_ = std::make_unique<ChildProcess>(
+        ZELKO_FAKE_SERVICE_PATH,
+        std::vector<std::string>{"--log", (dir_ / "requests.log").string(), "--dir",
+                                 (dir_ / "replies").string()},
+        dir_.string());
+    const std::string port = service_->ReadLine(10s).value_or("");
     ASSERT_FALSE(port.empty()) << "the fake service did not start";
     host_ = "127.0.0.1:" + port;
   }
@@ -133,8 +135,8 @@ class CliEndToEnd : public ::testing::Test {
     std::ofstream(scriptFile) << script;
     args.push_back("--script");
     args.push_back(scriptFile.string());
-    Child cli(ZELKO_CLI_PATH, args, (dir_ / "cwd").string(), env);
-    const Finished done = cli.Wait(120s);
+    ChildProcess cli(ZELKO_CLI_PATH, args, (dir_ / "cwd").string(), env);
+    const Finished done = cli.Collect(120s);
     Run run;
     run.exitCode = done.exitCode;
     run.err = done.err;
@@ -171,7 +173,7 @@ class CliEndToEnd : public ::testing::Test {
   fs::path dir_;
   std::ostringstream manifest_;
   int files_ = 0;
-  std::unique_ptr<Child> service_;
+  std::unique_ptr<ChildProcess> service_;
   std::string host_;
 };
 
@@ -406,16 +408,16 @@ TEST_F(CliEndToEnd, WatchTakesThePasswordFromAFileOrTheEnvironment) {
   const auto watch = [&](std::vector<std::string> extra, const std::string& environment) {
     std::vector<std::string> args = {"watch", "--service", host_, "--login", "demo"};
     args.insert(args.end(), extra.begin(), extra.end());
-    Child cli(ZELKO_CLI_PATH, args, (dir_ / "cwd").string(),
-              {{"ZELKO_SERVICE", ""}, {"ZELKO_PASSWORD", environment}});
+    ChildProcess cli(ZELKO_CLI_PATH, args, (dir_ / "cwd").string(),
+                     {{"ZELKO_SERVICE", ""}, {"ZELKO_PASSWORD", environment}});
     WatchRun run;
     for (int lines = 0; lines < 50; ++lines) {
-      const std::string line = cli.ReadLine(20s);
+      const std::string line = cli.ReadLine(20s).value_or("");
       run.out += line + "\n";
       if (line.rfind("Time", 0) == 0 || line == "Not logged in.") break;
     }
     cli.Terminate();
-    const Finished done = cli.Wait(20s);
+    const Finished done = cli.Collect(20s);
     run.exitCode = done.exitCode;
     run.out += done.out;
     run.err = done.err;
@@ -440,10 +442,10 @@ TEST_F(CliEndToEnd, WatchWithAMissingPasswordFileSaysSoAndSendsNothing) {
   ServeDay(Reply({}), Reply({}));
   StartService();
   const std::string missing = (dir_ / "missing.txt").string();
-  Child cli(ZELKO_CLI_PATH,
-            {"watch", "--service", host_, "--login", "demo", "--password-file", missing},
-            (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}, {"ZELKO_PASSWORD", "demo"}});
-  const Finished done = cli.Wait(20s);
+  ChildProcess cli(ZELKO_CLI_PATH,
+                   {"watch", "--service", host_, "--login", "demo", "--password-file", missing},
+                   (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}, {"ZELKO_PASSWORD", "demo"}});
+  const Finished done = cli.Collect(20s);
   EXPECT_EQ(done.exitCode, 2);
   EXPECT_EQ(done.err, "zelko-cli: cannot read the password file " + missing +
                           ": No such file or directory\n");
@@ -451,9 +453,9 @@ TEST_F(CliEndToEnd, WatchWithAMissingPasswordFileSaysSoAndSendsNothing) {
 }
 
 TEST_F(CliEndToEnd, WatchWithoutAPasswordAndWithoutATerminalSaysHowToGiveOne) {
-  Child cli(ZELKO_CLI_PATH, {"watch", "--service", "127.0.0.1:1", "--login", "demo"},
-            (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}, {"ZELKO_PASSWORD", ""}});
-  const Finished done = cli.Wait(20s);
+  ChildProcess cli(ZELKO_CLI_PATH, {"watch", "--service", "127.0.0.1:1", "--login", "demo"},
+                   (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}, {"ZELKO_PASSWORD", ""}});
+  const Finished done = cli.Collect(20s);
   EXPECT_EQ(done.exitCode, 2);
   EXPECT_NE(done.err.find("no password"), std::string::npos) << done.err;
 }

@@ -32,7 +32,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "e2e/process.h"
+#include "support/child_process.h"
 
 namespace zelko::e2e {
 namespace {
@@ -41,6 +41,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using Steady = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using test::ChildProcess;
+using test::Finished;
 
 constexpr double kSpeed = 600;   // simulated seconds per real second
 constexpr int kStart = 14 * 60;  // simulated minutes
@@ -203,9 +205,9 @@ class DemoAfternoon : public ::testing::Test {
   }
 
   // Reads zelko-cli's lines until the dump of `grid`; events on the way are kept.
-  json ReadDump(Child& cli, const std::string& grid) {
+  json ReadDump(ChildProcess& cli, const std::string& grid) {
     while (true) {
-      const std::string line = cli.ReadLine(20s);
+      const std::string line = cli.ReadLine(20s).value_or("");
       if (line.empty()) {
         ADD_FAILURE() << "no dump of " << grid << " from zelko-cli";
         return json();
@@ -256,11 +258,11 @@ std::string AfternoonAlerts() {
 
 TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   const fs::path db = dir_ / "demo.sqlite";
-  Child service(ZELKO_DEMO_SERVICE_PATH,
-                {"--bind", "127.0.0.1", "--port", "0", "--db", db.string(), "--matches", "120",
-                 "--seed", "12", "--clock", "14:00", "--speed", "600"},
-                dir_.string());
-  const std::string banner = service.ReadLine(10s);
+  ChildProcess service(ZELKO_DEMO_SERVICE_PATH,
+                       {"--bind", "127.0.0.1", "--port", "0", "--db", db.string(), "--matches",
+                        "120", "--seed", "12", "--clock", "14:00", "--speed", "600"},
+                       dir_.string());
+  const std::string banner = service.ReadLine(10s).value_or("");
   // The simulated clock runs from here.
   const Steady::time_point started = Steady::now();
   const std::string prefix = "zelko-demo-service listening on http://127.0.0.1:";
@@ -274,7 +276,7 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
     std::ofstream out(rules);
     out << AfternoonAlerts();
   }
-  Child cli(
+  ChildProcess cli(
       ZELKO_CLI_PATH,
       {"--service", host, "--script", (dir_ / "commands").string(), "--alerts", rules.string()},
       (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}});
@@ -282,7 +284,7 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
 
   commands.Send("type loginedit demo\ntype passedit demo\nclick LOGIN\ndump form\ndump RX\n");
   {
-    const std::string line = cli.ReadLine(20s);
+    const std::string line = cli.ReadLine(20s).value_or("");
     const json form = json::parse(line, nullptr, false);
     ASSERT_TRUE(form.contains("form")) << "no form after the login: " << line.substr(0, 300);
     ASSERT_EQ(form["form"]["tabs"]["Page"]["active"], 1) << "the board did not open";
@@ -379,7 +381,7 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   const json sbx = ReadDump(cli, "SBX");
   const json stat = ReadDump(cli, "LiveStatGrid");
   commands.Close();
-  const Finished cliDone = cli.Wait(20s);
+  const Finished cliDone = cli.Collect(20s);
   EXPECT_EQ(cliDone.exitCode, 0) << cliDone.err;
   for (const json& line : events_) ADD_FAILURE() << "unexpected event: " << line.dump();
 
@@ -438,7 +440,7 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
     ASSERT_TRUE(bursts_.contains("bursts")) << bursts->body.substr(0, 200);
   }
   service.Terminate();
-  const Finished serviceDone = service.Wait(10s);
+  const Finished serviceDone = service.Collect(10s);
   EXPECT_EQ(serviceDone.exitCode, 0) << serviceDone.err;
 
   StoredSignals stored = ReadStore(db);
@@ -552,11 +554,12 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
 // (GET /demo/bursts) gave its money.
 TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
   const fs::path data = dir_ / "history";
-  Child service(ZELKO_DEMO_SERVICE_PATH,
-                {"--bind", "127.0.0.1", "--port", "0", "--db", (dir_ / "demo.sqlite").string(),
-                 "--matches", "120", "--seed", "7", "--clock", "14:00", "--speed", "600"},
-                dir_.string());
-  const std::string banner = service.ReadLine(10s);
+  ChildProcess service(
+      ZELKO_DEMO_SERVICE_PATH,
+      {"--bind", "127.0.0.1", "--port", "0", "--db", (dir_ / "demo.sqlite").string(), "--matches",
+       "120", "--seed", "7", "--clock", "14:00", "--speed", "600"},
+      dir_.string());
+  const std::string banner = service.ReadLine(10s).value_or("");
   const Steady::time_point started = Steady::now();
   const std::string prefix = "zelko-demo-service listening on http://127.0.0.1:";
   ASSERT_EQ(banner.rfind(prefix, 0), 0u) << "the demo service did not start: " << banner;
@@ -564,7 +567,7 @@ TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
   const std::string host = "127.0.0.1:" + std::to_string(port);
 
   CommandPipe commands(dir_ / "commands");
-  Child cli(
+  ChildProcess cli(
       ZELKO_CLI_PATH,
       {"--service", host, "--data-dir", data.string(), "--script", (dir_ / "commands").string()},
       (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}, {"ZELKO_DATA_DIR", ""}});
@@ -597,7 +600,7 @@ TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
   commands.Send("dump LiveStatGrid\n");
   const json stat = ReadDump(cli, "LiveStatGrid");
   commands.Close();
-  const Finished cliDone = cli.Wait(20s);
+  const Finished cliDone = cli.Collect(20s);
   ASSERT_EQ(cliDone.exitCode, 0) << cliDone.err;
 
   json bursts;
@@ -610,12 +613,12 @@ TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
     bursts = json::parse(reply->body);
   }
   service.Terminate();
-  service.Wait(10s);
+  service.Collect(10s);
 
   const auto run = [&](std::vector<std::string> args) {
     args.insert(args.begin(), {"--data-dir", data.string()});
-    Child command(ZELKO_CLI_PATH, args, (dir_ / "cwd").string(), {{"ZELKO_DATA_DIR", ""}});
-    const Finished done = command.Wait(20s);
+    ChildProcess command(ZELKO_CLI_PATH, args, (dir_ / "cwd").string(), {{"ZELKO_DATA_DIR", ""}});
+    const Finished done = command.Collect(20s);
     EXPECT_EQ(done.exitCode, 0) << done.err;
     std::vector<json> lines;
     std::size_t start = 0;

@@ -25,7 +25,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "e2e/process.h"
+#include "support/child_process.h"
 
 namespace zelko::e2e {
 namespace {
@@ -34,6 +34,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using Steady = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using test::ChildProcess;
+using test::Finished;
 
 constexpr double kSpeed = 600;
 constexpr int kStart = 14 * 60;
@@ -167,21 +169,21 @@ TEST(RecordAfternoon, EveryStrangeBetIsGradedByTheServicesFinalScore) {
   std::signal(SIGPIPE, SIG_IGN);
 
   const fs::path db = dir / "demo.sqlite";
-  Child service(ZELKO_DEMO_SERVICE_PATH,
-                {"--bind", "127.0.0.1", "--port", "0", "--db", db.string(), "--matches", "120",
-                 "--seed", "26", "--clock", "14:00", "--speed", "600"},
-                dir.string());
-  const std::string banner = service.ReadLine(10s);
+  ChildProcess service(ZELKO_DEMO_SERVICE_PATH,
+                       {"--bind", "127.0.0.1", "--port", "0", "--db", db.string(), "--matches",
+                        "120", "--seed", "26", "--clock", "14:00", "--speed", "600"},
+                       dir.string());
+  const std::string banner = service.ReadLine(10s).value_or("");
   const Steady::time_point started = Steady::now();
   const std::string prefix = "zelko-demo-service listening on http://127.0.0.1:";
   ASSERT_EQ(banner.rfind(prefix, 0), 0u) << "the demo service did not start: " << banner;
   const std::string host = "127.0.0.1:" + banner.substr(prefix.size());
 
   CommandPipe commands(dir / "commands");
-  Child cli(ZELKO_CLI_PATH,
-            {"--service", host, "--data-dir", (dir / "data").string(), "--script",
-             (dir / "commands").string()},
-            (dir / "cwd").string(), {{"ZELKO_SERVICE", ""}});
+  ChildProcess cli(ZELKO_CLI_PATH,
+                   {"--service", host, "--data-dir", (dir / "data").string(), "--script",
+                    (dir / "commands").string()},
+                   (dir / "cwd").string(), {{"ZELKO_SERVICE", ""}});
   ASSERT_TRUE(commands.Connect(10s)) << "zelko-cli did not open its script";
   commands.Send("type loginedit demo\ntype passedit demo\nclick LOGIN\n");
 
@@ -189,7 +191,7 @@ TEST(RecordAfternoon, EveryStrangeBetIsGradedByTheServicesFinalScore) {
   std::map<std::string, std::string> finalScore;  // ID -> "2:1 (1:0)" as the feed gave it
   const auto readRx = [&]() -> json {
     while (true) {
-      const std::string line = cli.ReadLine(20s);
+      const std::string line = cli.ReadLine(20s).value_or("");
       if (line.empty()) return json();
       json parsed = json::parse(line, nullptr, false);
       if (!parsed.is_discarded() && parsed.value("grid", "") == "RX") return parsed;
@@ -224,17 +226,17 @@ TEST(RecordAfternoon, EveryStrangeBetIsGradedByTheServicesFinalScore) {
     ++looks;
   }
   commands.Close();
-  const Finished cliDone = cli.Wait(30s);
+  const Finished cliDone = cli.Collect(30s);
   ASSERT_EQ(cliDone.exitCode, 0) << cliDone.err;
   service.Terminate();
-  EXPECT_EQ(service.Wait(10s).exitCode, 0);
+  EXPECT_EQ(service.Collect(10s).exitCode, 0);
 
   // The record, as `zelko-cli record` prints it.
   const auto record = [&](std::vector<std::string> args) {
     std::vector<std::string> all{"--data-dir", (dir / "data").string(), "record", "--json"};
     all.insert(all.end(), args.begin(), args.end());
-    Child child(ZELKO_CLI_PATH, all, (dir / "cwd").string(), {{"ZELKO_SERVICE", ""}});
-    const Finished done = child.Wait(30s);
+    ChildProcess child(ZELKO_CLI_PATH, all, (dir / "cwd").string(), {{"ZELKO_SERVICE", ""}});
+    const Finished done = child.Collect(30s);
     EXPECT_EQ(done.exitCode, 0) << done.err;
     return JsonLines(done.out);
   };

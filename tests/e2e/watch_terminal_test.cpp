@@ -27,8 +27,8 @@
 #include "app/main_form.h"
 #include "cli/terminal.h"
 #include "cli/watch.h"
-#include "e2e/process.h"
 #include "grid/columns.h"
+#include "support/child_process.h"
 
 namespace zelko::e2e {
 namespace {
@@ -124,7 +124,7 @@ class WatchTerminal : public ::testing::Test {
                                               ":memory:", "--matches", "120", "--seed", "12",
                                               "--clock", "15:00", "--speed", "600"},
                      dir_.string());
-    const std::string banner = service_->ReadLine(10s);
+    const std::string banner = service_->ReadLine(10s).value_or("");
     const std::string prefix = "zelko-demo-service listening on http://127.0.0.1:";
     ASSERT_EQ(banner.rfind(prefix, 0), 0u) << "the demo service did not start: " << banner;
     host_ = "127.0.0.1:" + std::to_string(std::stoi(banner.substr(prefix.size())));
@@ -183,7 +183,7 @@ class WatchTerminal : public ::testing::Test {
   }
 
   fs::path dir_;
-  std::optional<Child> service_;
+  std::optional<test::ChildProcess> service_;
   std::string host_;
 };
 

@@ -1,4 +1,5 @@
 #include "grid/grid_table.h"
+#include "grid/row_memo.h"
 
 #include <gtest/gtest.h>
 
@@ -287,7 +288,7 @@ TEST(GridTable, IdIndexAgreesWithAScanThroughRandomEdits) {
       // Fetching rows ahead meets the index in every state (rebuild pending, removed places,
       // lists) and must leave it, and every cell, as they are; columns out of range are skipped.
       static constexpr int kFetched[] = {-1, 0, col::RId, 100000};
-      rx.PrefetchRowsWithId(id, kFetched);
+      RowMemo::FetchRowsWithId(rx, id, kFetched);
       ASSERT_EQ(rx.RowsWithId(id), expected) << "step " << step << " id " << id;
       ASSERT_EQ(rx.FirstRowWithId(id), expected.empty() ? -1 : expected.front());
       ASSERT_EQ(rx.LastRowWithId(id), expected.empty() ? -1 : expected.back());
@@ -578,33 +579,33 @@ TEST(GridTable, ARowNoteHoldsUntilTheRowChanges) {
        false},
   };
   for (const Case& c : cases) {
-    rx.SetRowNote(1, 42);
+    RowMemo::SetNote(rx, 1, 42);
     c.write(rx, other);
-    EXPECT_EQ(rx.RowNote(1), c.clears ? 0u : 42u) << c.what;
+    EXPECT_EQ(RowMemo::Note(rx, 1), c.clears ? 0u : 42u) << c.what;
   }
   // The note travels with its row.
-  rx.SetRowNote(1, 42);
-  rx.SetRowNote(2, 43);
+  RowMemo::SetNote(rx, 1, 42);
+  RowMemo::SetNote(rx, 2, 43);
   rx.SortByColumn(col::RId);  // IDs "3", "9", "1" become "1", "3", "9"
-  EXPECT_EQ(rx.RowNote(0), 43u);
-  EXPECT_EQ(rx.RowNote(1), 0u);
-  EXPECT_EQ(rx.RowNote(2), 42u);
+  EXPECT_EQ(RowMemo::Note(rx, 0), 43u);
+  EXPECT_EQ(RowMemo::Note(rx, 1), 0u);
+  EXPECT_EQ(RowMemo::Note(rx, 2), 42u);
   rx.InsertRow(0);
-  EXPECT_EQ(rx.RowNote(0), 0u);
-  EXPECT_EQ(rx.RowNote(3), 42u);
-  EXPECT_THROW(rx.RowNote(4), GridIndexError);
-  EXPECT_THROW(rx.SetRowNote(-1, 1), GridIndexError);
+  EXPECT_EQ(RowMemo::Note(rx, 0), 0u);
+  EXPECT_EQ(RowMemo::Note(rx, 3), 42u);
+  EXPECT_THROW(RowMemo::Note(rx, 4), GridIndexError);
+  EXPECT_THROW(RowMemo::SetNote(rx, -1, 1), GridIndexError);
   // A row added after clearing starts without a note.
   rx.ClearRows();
   rx.AddRow();
-  EXPECT_EQ(rx.RowNote(0), 0u);
+  EXPECT_EQ(RowMemo::Note(rx, 0), 0u);
 }
 
 // The rule the work board's rows are made by, in short: a copy and a label.
 void MakeRowFrom(GridTable& board, const GridTable& from, int r) {
   const int t = board.AddRowCopy(from, r, 0, col::SharedLast);
   board.SetCellText(col::BetLabel, t, kBetLabelText);
-  board.NoteRowMadeFrom(t, from, r);
+  RowMemo::NoteMadeFrom(board, t, from, r);
 }
 
 TEST(GridTable, AClearedRowIsKeptOnlyWhileNeitherItNorItsSourceChanged) {
@@ -619,8 +620,8 @@ TEST(GridTable, AClearedRowIsKeptOnlyWhileNeitherItNorItsSourceChanged) {
        [](GridTable& g, GridTable&) { g.SetCellText(col::R_1, 0, "27 Москва"); }, true},
       {"notes",
        [](GridTable& g, GridTable& b) {
-         g.SetRowNote(0, 5);
-         b.SetRowNote(0, 6);
+         RowMemo::SetNote(g, 0, 5);
+         RowMemo::SetNote(b, 0, 6);
        },
        true},
       {"another source row", [](GridTable& g, GridTable&) { g.SetCellText(col::R_1, 1, "x"); },
@@ -659,7 +660,7 @@ TEST(GridTable, AClearedRowIsKeptOnlyWhileNeitherItNorItsSourceChanged) {
     rx2.SetListener(&heard);
     rx2.ClearRows();
     heard.events.clear();
-    const int kept = rx2.AddRowMadeFrom(rx, 0);
+    const int kept = RowMemo::AddMadeFrom(rx2, rx, 0);
     if (!c.kept) {
       EXPECT_EQ(kept, -1);
       EXPECT_EQ(rx2.RowCount(), 0);
@@ -668,7 +669,7 @@ TEST(GridTable, AClearedRowIsKeptOnlyWhileNeitherItNorItsSourceChanged) {
     }
     ASSERT_EQ(kept, 0);
     EXPECT_EQ(heard.events, (std::vector<std::string>{"+0..0", "+done"}));
-    EXPECT_EQ(rx2.RowNote(0), 0u);
+    EXPECT_EQ(RowMemo::Note(rx2, 0), 0u);
     EXPECT_EQ(rx2.FirstRowWithId("m0"), 0);
     // The kept row is what the rule makes of the source row as it is now.
     GridTable fresh("RX2", Rx2Columns());
@@ -686,33 +687,33 @@ TEST(GridTable, AClearedRowIsKeptOnlyForTheRowItWasMadeFrom) {
     FillDistinctRow(twin, twin.AddRow(), std::string("t").append(std::to_string(r)));
   }
   GridTable rx2("RX2", Rx2Columns());
-  EXPECT_EQ(rx2.AddRowMadeFrom(rx, 0), -1);  // no cleared rows
+  EXPECT_EQ(RowMemo::AddMadeFrom(rx2, rx, 0), -1);  // no cleared rows
   for (int r = 0; r < 3; ++r) MakeRowFrom(rx2, rx, r);
   rx2.ClearRows();
-  EXPECT_EQ(rx2.AddRowMadeFrom(twin, 0), -1);
-  EXPECT_EQ(rx2.AddRowMadeFrom(rx, 1), -1);  // the next cleared row was made from row 0
-  EXPECT_EQ(rx2.AddRowMadeFrom(rx, -1), -1);
-  EXPECT_EQ(rx2.AddRowMadeFrom(rx, 3), -1);
+  EXPECT_EQ(RowMemo::AddMadeFrom(rx2, twin, 0), -1);
+  EXPECT_EQ(RowMemo::AddMadeFrom(rx2, rx, 1), -1);  // the next cleared row was made from row 0
+  EXPECT_EQ(RowMemo::AddMadeFrom(rx2, rx, -1), -1);
+  EXPECT_EQ(RowMemo::AddMadeFrom(rx2, rx, 3), -1);
   // A row keeps what it was made from when the source's rows move.
   rx.SetColumnSortKind(col::RId, SortKind::skDescending);
   rx.SortByColumn(col::RId);  // m2, m1, m0
-  EXPECT_EQ(rx2.AddRowMadeFrom(rx, 0), -1);
-  EXPECT_EQ(rx2.AddRowMadeFrom(rx, 2), 0);
+  EXPECT_EQ(RowMemo::AddMadeFrom(rx2, rx, 0), -1);
+  EXPECT_EQ(RowMemo::AddMadeFrom(rx2, rx, 2), 0);
   EXPECT_EQ(rx2.RowCount(), 1);
   // The storage of m1's row, taken by a new row and cleared again, holds that row now.
   EXPECT_EQ(rx2.AddRow(), 1);
   rx2.ClearRows();
-  EXPECT_EQ(rx2.AddRowMadeFrom(rx, 2), 0);
-  EXPECT_EQ(rx2.AddRowMadeFrom(rx, 1), -1);
+  EXPECT_EQ(RowMemo::AddMadeFrom(rx2, rx, 2), 0);
+  EXPECT_EQ(RowMemo::AddMadeFrom(rx2, rx, 1), -1);
   EXPECT_EQ(rx2.RowsWithId("m0"), std::vector<int>{0});
-  EXPECT_THROW(rx2.NoteRowMadeFrom(1, rx, 0), GridIndexError);
-  EXPECT_THROW(rx2.NoteRowMadeFrom(0, rx, 3), GridIndexError);
+  EXPECT_THROW(RowMemo::NoteMadeFrom(rx2, 1, rx, 0), GridIndexError);
+  EXPECT_THROW(RowMemo::NoteMadeFrom(rx2, 0, rx, 3), GridIndexError);
   // The cleared row left untaken (m2's) comes after the rows of the last clear, and is still
   // kept for its source row.
   EXPECT_EQ(rx2.AddRow(), 1);
-  EXPECT_EQ(rx2.AddRowMadeFrom(rx, 0), 2);
+  EXPECT_EQ(RowMemo::AddMadeFrom(rx2, rx, 0), 2);
   EXPECT_EQ(rx2.RowsWithId("m2"), std::vector<int>{2});
-  EXPECT_EQ(rx2.AddRowMadeFrom(rx, 0), -1);  // no cleared rows left
+  EXPECT_EQ(RowMemo::AddMadeFrom(rx2, rx, 0), -1);  // no cleared rows left
   EXPECT_EQ(rx2.AddRow(), 3);
 }
 
@@ -730,8 +731,8 @@ TEST(GridTable, EditsWhileClearedRowsWaitMoveOnlyTheRows) {
   GridTable fresh("RX2", Rx2Columns());
   fresh.AddRow();
   rx2.ClearRows();
-  ASSERT_EQ(rx2.AddRowMadeFrom(rx, 0), 0);
-  ASSERT_EQ(rx2.AddRowMadeFrom(rx, 1), 1);
+  ASSERT_EQ(RowMemo::AddMadeFrom(rx2, rx, 0), 0);
+  ASSERT_EQ(RowMemo::AddMadeFrom(rx2, rx, 1), 1);
   // An insert takes the next cleared row (m2's) as a fresh one; a sort and a removal move the
   // rows and leave the cleared rows waiting behind them, in their order.
   rx2.InsertRow(0);
@@ -743,12 +744,12 @@ TEST(GridTable, EditsWhileClearedRowsWaitMoveOnlyTheRows) {
   EXPECT_EQ(rx2.TextView(col::RId, 0), "m1");
   EXPECT_EQ(rx2.TextView(col::RId, 1), "z");
   EXPECT_TRUE(rx2.RowsWithId("m2").empty());
-  EXPECT_EQ(rx2.AddRowMadeFrom(rx, 2), -1);
-  EXPECT_EQ(rx2.AddRowMadeFrom(rx, 3), 2);
-  EXPECT_EQ(rx2.AddRowMadeFrom(rx, 4), 3);
+  EXPECT_EQ(RowMemo::AddMadeFrom(rx2, rx, 2), -1);
+  EXPECT_EQ(RowMemo::AddMadeFrom(rx2, rx, 3), 2);
+  EXPECT_EQ(RowMemo::AddMadeFrom(rx2, rx, 4), 3);
   ExpectSameRow(rx2, 2, made, 3);
   ExpectSameRow(rx2, 3, made, 4);
-  EXPECT_EQ(rx2.AddRowMadeFrom(rx, 4), -1);  // none left
+  EXPECT_EQ(RowMemo::AddMadeFrom(rx2, rx, 4), -1);  // none left
   EXPECT_EQ(rx2.AddRow(), 4);
   ExpectSameRow(rx2, 4, fresh, 0);
   EXPECT_EQ(rx2.RowsWithId("m4"), std::vector<int>{3});

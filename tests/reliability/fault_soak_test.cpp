@@ -18,7 +18,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "child_process.h"
+#include "support/child_process.h"
 
 #if defined(ZELKO_CLI_PATH) && defined(ZELKO_SERVICE_PATH)
 

@@ -14,12 +14,12 @@
 
 #include "board/money_refresh.h"
 #include "board/today_loader.h"
-#include "child_process.h"
 #include "feed/curl_http_client.h"
 #include "feed/records.h"
 #include "feed/service_url.h"
 #include "grid/columns.h"
 #include "live/live_refresh.h"
+#include "support/child_process.h"
 #include "support/loopback_server.h"
 
 namespace zelko {

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "support/loopback_server.h"
 
 #if defined(ZELKO_CLI_PATH)

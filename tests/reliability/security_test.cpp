@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "feed/codec.h"
 #include "feed/curl_http_client.h"
 #include "feed/service_url.h"
+#include "support/child_process.h"
 #include "support/loopback_server.h"
 
 namespace zelko {

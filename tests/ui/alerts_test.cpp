@@ -31,7 +31,7 @@
 
 #include "app/main_form.h"
 #include "app/system_platform.h"
-#include "reliability/child_process.h"
+#include "support/child_process.h"
 #include "support/feed_builder.h"
 #include "support/loopback_server.h"
 #include "ui/alert_desk.h"

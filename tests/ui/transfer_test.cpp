@@ -22,7 +22,7 @@
 
 #include "app/main_form.h"
 #include "grid/columns.h"
-#include "reliability/child_process.h"
+#include "support/child_process.h"
 #include "support/feed_builder.h"
 #include "support/loopback_server.h"
 #include "ui/async_platform.h"

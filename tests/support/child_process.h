@@ -1,8 +1,9 @@
 #pragma once
 
-// A program run for a test: its standard input and output through pipes, its standard error
-// into a file, read line by line with a time limit. Ended (SIGTERM, then SIGKILL) when the
-// object goes, so that no test leaves a process behind.
+// A program run for a test, in a folder of the test's choosing: its standard output through a
+// pipe, read line by line with a time limit; its standard input through a pipe or from
+// /dev/null; its standard error into a file or through a pipe read with the output. Ended
+// (SIGTERM, then SIGKILL) when the object goes, so that no test leaves a process behind.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,10 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -24,39 +28,35 @@
 
 namespace zelko::test {
 
+// What a child left when it ended.
+struct Finished {
+  int exitCode = -1;  // -1 when killed at the deadline or by a signal
+  std::string out;
+  std::string err;  // empty when standard error went to a file
+};
+
 class ChildProcess {
  public:
+  // `argv[0]` is the program's path. Standard input is a pipe (WriteLine), standard error goes
+  // to `stderrFile`.
   ChildProcess(std::vector<std::string> argv, std::filesystem::path directory,
                std::filesystem::path stderrFile)
       : stderrFile_(std::move(stderrFile)) {
-    int in[2];
-    int out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
-      throw std::runtime_error("pipe failed");
-    }
-    pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-      // Only async-signal-safe calls from here on.
-      const int err = ::open(stderrFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (::chdir(directory.c_str()) != 0 || err < 0) ::_exit(126);
-      ::dup2(in[0], 0);
-      ::dup2(out[1], 1);
-      ::dup2(err, 2);
-      std::vector<char*> args;
-      for (std::string& arg : argv) args.push_back(arg.data());
-      args.push_back(nullptr);
-      ::execv(args[0], args.data());
-      ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    input_ = in[1];
-    output_ = out[0];
+    Start(std::move(argv), directory, {}, /*input=*/true);
+  }
+  // Standard input from /dev/null, standard error through a pipe (Collect gives it); `env`
+  // entries are set ("" removes the variable).
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               const std::filesystem::path& directory,
+               const std::map<std::string, std::string>& env = {}) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Start(std::move(argv), directory, env, /*input=*/false);
   }
   ~ChildProcess() {
     CloseInput();
     if (output_ >= 0) ::close(output_);
+    if (error_ >= 0) ::close(error_);
     if (pid_ > 0 && !exited_) {
       ::kill(pid_, SIGTERM);
       if (!Wait(std::chrono::seconds(5))) {
@@ -96,21 +96,12 @@ class ChildProcess {
         buffer_.erase(0, newline + 1);
         return line;
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || output_ < 0) return std::nullopt;
-      pollfd p{output_, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-      char chunk[65536];
-      const ssize_t n = ::read(output_, chunk, sizeof chunk);
-      if (n <= 0) {
-        ::close(output_);
-        output_ = -1;
+      if (output_ < 0) {
         if (buffer_.empty()) return std::nullopt;
         buffer_.push_back('\n');
         continue;
       }
-      buffer_.append(chunk, static_cast<std::size_t>(n));
+      if (!Pump(deadline)) return std::nullopt;
     }
   }
 
@@ -126,6 +117,27 @@ class ChildProcess {
       if (line->rfind(prefix, 0) == 0) return line;
       if (seen != nullptr) seen->push_back(*line);
     }
+  }
+
+  // Waits for the end, collecting all output that was not read yet; kills the child at the
+  // deadline.
+  Finished Collect(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (output_ >= 0 || error_ >= 0) {
+      if (!Pump(deadline)) break;
+    }
+    if (!exited_ && (output_ >= 0 || error_ >= 0)) ::kill(pid_, SIGKILL);
+    if (!exited_) {
+      ::waitpid(pid_, &status_, 0);
+      exited_ = true;
+    }
+    Finished done;
+    done.exitCode = ExitCode();
+    done.out = std::move(buffer_);
+    done.err = std::move(errors_);
+    buffer_.clear();
+    errors_.clear();
+    return done;
   }
 
   // Waits for the exit; false when it did not come within `limit`.
@@ -151,6 +163,7 @@ class ChildProcess {
     if (!exited_) ::kill(pid_, SIGTERM);
   }
 
+  // Standard error as written to the file so far.
   std::string Stderr() const {
     std::ifstream in(stderrFile_);
     std::stringstream text;
@@ -170,11 +183,83 @@ class ChildProcess {
   }
 
  private:
-  std::filesystem::path stderrFile_;
+  void Start(std::vector<std::string> argv, const std::filesystem::path& directory,
+             const std::map<std::string, std::string>& env, bool input) {
+    int in[2] = {-1, -1};
+    int out[2];
+    int err[2] = {-1, -1};
+    if ((input && ::pipe2(in, O_CLOEXEC) != 0) || ::pipe2(out, O_CLOEXEC) != 0 ||
+        (stderrFile_.empty() && ::pipe2(err, O_CLOEXEC) != 0)) {
+      throw std::runtime_error("pipe failed");
+    }
+    // Prepared before the fork: the child makes only async-signal-safe calls.
+    std::vector<char*> args;
+    for (std::string& arg : argv) args.push_back(arg.data());
+    args.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+      const int errFd = stderrFile_.empty()
+                            ? err[1]
+                            : ::open(stderrFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int inFd = input ? in[0] : ::open("/dev/null", O_RDONLY);
+      if (::chdir(directory.c_str()) != 0 || errFd < 0 || inFd < 0) ::_exit(126);
+      ::dup2(inFd, 0);
+      ::dup2(out[1], 1);
+      ::dup2(errFd, 2);
+      for (const auto& [name, value] : env) {
+        if (value.empty()) {
+          ::unsetenv(name.c_str());
+        } else {
+          ::setenv(name.c_str(), value.c_str(), 1);
+        }
+      }
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+    if (input) {
+      ::close(in[0]);
+      input_ = in[1];
+    }
+    ::close(out[1]);
+    output_ = out[0];
+    if (err[1] >= 0) {
+      ::close(err[1]);
+      error_ = err[0];
+    }
+  }
+
+  // One round of reading standard output and, when piped, standard error; false at the
+  // deadline or once the output has ended.
+  bool Pump(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd fds[2] = {{output_, POLLIN, 0}, {error_, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
+    if (ready < 0) return errno == EINTR;
+    if (ready == 0) return false;
+    char chunk[65536];
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      const ssize_t n = ::read(fds[i].fd, chunk, sizeof chunk);
+      if (n > 0) {
+        (i == 0 ? buffer_ : errors_).append(chunk, static_cast<std::size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        (i == 0 ? output_ : error_) = -1;
+      }
+    }
+    return output_ >= 0 || error_ >= 0;
+  }
+
+  std::filesystem::path stderrFile_;  // empty: standard error through `error_`
   pid_t pid_ = -1;
   int input_ = -1;
   int output_ = -1;
+  int error_ = -1;
   std::string buffer_;
+  std::string errors_;
   bool exited_ = false;
   int status_ = 0;
 };
