@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "grid/columns.h"
+#include "grid/row_memo.h"
 #include "history/grid_reading.h"
 #include "history/snapshot_codec.h"
 
@@ -93,7 +94,7 @@ void MarketHistory::RecordBoard(const GridTable& rx, const GridTable& liveGrid, 
   try {
     for (int row = 0; row < rx.RowCount(); ++row) {
       // Each row's cells lie apart from the others': the pass waits on memory, not on work.
-      rx.PrefetchRow(row + 2, figureColumns);
+      RowMemo::FetchRow(rx, row + 2, figureColumns);
       const std::string_view id = rx.TextView(col::RId, row);
       if (id.empty()) continue;
       Tracked*& cached = byRow_[static_cast<std::size_t>(row)];
