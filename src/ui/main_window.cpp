@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTime>
 #include <QTimer>
 #include <QToolButton>
@@ -160,6 +161,13 @@ void MainWindow::SetSignalRecord(record::SignalRecord* record) {
   if (record == nullptr || recordPage_ != nullptr) return;
   recordPage_ = new RecordPage(*record, [] { return QDateTime::currentSecsSinceEpoch(); });
   page_->addTab(recordPage_, QStringLiteral("Record"));
+  // A graded signal opens the chart of its match: what the market did around it.
+  connect(recordPage_->Signals(), &QTableWidget::cellClicked, this, [this](int row, int) {
+    const QTableWidgetItem* first = recordPage_->Signals()->item(row, 0);
+    if (first == nullptr) return;
+    const QString id = first->data(Qt::UserRole + 1).toString();
+    if (!id.isEmpty()) OpenChart(id.toStdString());
+  });
 }
 
 void MainWindow::SetTransferGuard(TransferGuard* guard) {

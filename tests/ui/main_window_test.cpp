@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +32,8 @@
 #include "ui/card_view.h"
 #include "ui/image_lists.h"
 #include "ui/main_window.h"
+#include "ui/match_chart_window.h"
+#include "ui/record_page.h"
 
 using namespace zelko;
 using namespace zelko::ui;
@@ -388,6 +392,44 @@ class MainWindowTest : public QObject {
     QCOMPARE(page->currentIndex(), 3);
     QVERIFY(h.ShowAndLogin());
     QTRY_COMPARE(page->currentIndex(), 1);  // the login opened the board
+  }
+
+  // A click on a graded signal opens the chart window of its match.
+  void aSignalOfTheRecordOpensItsMatchsChart() {
+    QTemporaryDir data;
+    const std::filesystem::path file =
+        std::filesystem::path(data.path().toStdString()) / zelko::history::kStoreFileName;
+    auto store = zelko::history::HistoryStore::Open(file, 1'797'163'200).store;
+    QVERIFY(store != nullptr);
+    auto record = zelko::record::SignalRecord::Open(file);
+    zelko::record::Signal signal;
+    signal.matchId = "4711";
+    signal.home = "Arsenal";
+    signal.away = "Chelsea";
+    signal.kind = zelko::record::SignalKind::kStrangeBet;
+    signal.odds = 2100;
+    signal.time = QDateTime::currentSecsSinceEpoch() - 600;
+    record->Add(signal);
+    Harness h(*images_);
+    h.window->SetSignalRecord(record.get());
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+    h.window->Pages()->setCurrentWidget(h.window->Record());
+    QTableWidget* signalTable = h.window->Record()->Signals();
+    QTRY_COMPARE(signalTable->rowCount(), 1);
+    const auto charts = [] {
+      std::vector<std::string> ids;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* chart = qobject_cast<zelko::ui::MatchChartWindow*>(w)) {
+          ids.push_back(chart->MatchId());
+        }
+      }
+      return ids;
+    };
+    QVERIFY(charts().empty());
+    const QRect cell = signalTable->visualItemRect(signalTable->item(0, 1));
+    QTest::mouseClick(signalTable->viewport(), Qt::LeftButton, {}, cell.center());
+    QTRY_COMPARE(charts(), std::vector<std::string>{"4711"});
   }
 
  private:
