@@ -582,11 +582,13 @@ TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
   long long ticksSent = 0;
   int looks = 0;
   std::set<std::string> live;  // matches seen LIVE on RX
+  int lastLookMinute = kStart;
   for (int simMinute = kStart; simMinute < kEnd;) {
     ++looks;
     std::this_thread::sleep_until(started + kStep * looks);
     const double realSeconds = std::chrono::duration<double>(Steady::now() - started).count();
     simMinute = kStart + static_cast<int>(realSeconds * kSpeed / 60);
+    lastLookMinute = simMinute;
     const long long ticks = static_cast<long long>(realSeconds * kSpeed) - ticksSent;
     ticksSent += ticks;
     commands.Send("tick Timer1 " + std::to_string(ticks) + "\ntick Timer2 " +
@@ -682,12 +684,17 @@ TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
   // and what it was added holds that burst.
   const std::vector<json> movers = run({"movers", "--window", "600", "--top", "5", "--json"});
   ASSERT_FALSE(movers.empty());
+  // Every burst after the first minute counts as the top mover's (one of the first minute may
+  // be in the opening figures already); the money that must be in what it was added is that of
+  // the bursts before the last money refresh, at most five minutes before the last look. A
+  // loaded machine makes that look late, and a burst of the last minutes may be read or not.
   std::map<std::pair<std::string, std::string>, long long> burstMoney;
   for (const json& burst : bursts["bursts"]) {
-    // A burst of the first minute may be in the opening figures already.
-    if (burst["minute"].get<int>() <= kStart || burst["minute"].get<int>() >= kEnd - 5) continue;
-    burstMoney[{burst["id"].get<std::string>(), burst["selection"].get<std::string>()}] +=
-        burst["amount"].get<long long>();
+    const int minute = burst["minute"].get<int>();
+    if (minute <= kStart) continue;
+    long long& money =
+        burstMoney[{burst["id"].get<std::string>(), burst["selection"].get<std::string>()}];
+    if (minute < lastLookMinute - 6) money += burst["amount"].get<long long>();
   }
   ASSERT_FALSE(burstMoney.empty()) << "no bursts this afternoon";
   const json& top = movers.front();

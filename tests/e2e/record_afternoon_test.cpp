@@ -217,8 +217,9 @@ TEST(RecordAfternoon, EveryStrangeBetIsGradedByTheServicesFinalScore) {
       const std::string status = Text(rx, row, kStatus);
       const std::string score = Text(rx, row, kScore);
       if (status == "FINISH" && score.find('(') != std::string::npos) finalScore[id] = score;
-      // Every match before and during play is analysed now and then, in turn.
-      if ((status == "SOON" || status == "LIVE") && std::stoll(id) % 4 == looks % 4) {
+      // Every match before and during play is analysed every other look: StrangeBets come
+      // of the analyses, and a loaded machine makes fewer looks.
+      if ((status == "SOON" || status == "LIVE") && std::stoll(id) % 2 == looks % 2) {
         clicks += "dblclick RX 0 " + std::to_string(row) + "\n";
       }
     }
