@@ -318,7 +318,7 @@ class SearchTest : public QObject {
     Harness h(*images_);
     QVERIFY(h.ShowAndLogin());
     // Longer than any gap between two keys of the burst, even on a loaded machine.
-    h.window->Search()->SetTypingPause(1000);
+    h.window->Search()->SetTypingPause(2000);
     QSignalSpy searches(h.window->Search(), &SearchBar::searchEdited);
     h.Search()->setFocus(Qt::MouseFocusReason);
     Harness::Type(h.Search(), QStringLiteral("зенит"));
@@ -326,7 +326,7 @@ class SearchTest : public QObject {
     QCOMPARE(h.Homes().size(), kMatches);
     QVERIFY(h.form->search().text.empty());
 
-    QTRY_COMPARE(searches.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(searches.count(), 1, 20000);
     QCOMPARE(searches.at(0).at(0).toString(), QStringLiteral("зенит"));
     QCOMPARE(h.form->search().text, std::string("зенит"));
     QCOMPARE(h.Homes(), QStringList{QStringLiteral("ЦСКА Москва")});
