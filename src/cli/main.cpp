@@ -212,7 +212,8 @@ int main(int argc, char** argv) {
       "On a terminal every line fits its width (else $COLUMNS, else 80) and a wider one shows "
       "more columns; the whole board is printed once, then after every refresh a time-stamped "
       "line and only the matches it changed, live ones first. Into a pipe or a file: the whole "
-      "board in fixed columns after every refresh.");
+      "board in fixed columns after every refresh. The password: --password, else "
+      "--password-file, else $ZELKO_PASSWORD, else asked for on the terminal.");
   watch->fallthrough();
 
   zelko::history::HistoryOptions historyOptions;

@@ -2,8 +2,6 @@
 // else ZELKO_SERVICE, else the default host.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QMessageBox>
-#include <QPointer>
 #include <QStyleFactory>
 #include <chrono>
 #include <cstdint>
@@ -23,6 +21,7 @@
 #include "feed/service_url.h"
 #include "history/market_history.h"
 #include "ui/alert_desk.h"
+#include "ui/history_notices.h"
 #include "ui/image_lists.h"
 #include "ui/main_window.h"
 #include "ui/qt_platform.h"
@@ -126,31 +125,6 @@ std::int64_t WallClock() {
       .count();
 }
 
-// The market history's notices: a box that does not wait for an answer, over the window once
-// it is there (a notice of the start-up waits for it).
-class HistoryNotices {
- public:
-  void Show(const std::string& text) {
-    if (!window_) {
-      pending_ = text;
-      return;
-    }
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Market history"),
-                                QString::fromStdString(text), QMessageBox::Ok, window_);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
-  }
-  void SetWindow(QWidget* window) {
-    window_ = window;
-    if (!pending_.empty()) Show(std::exchange(pending_, {}));
-  }
-
- private:
-  QPointer<QWidget> window_;
-  std::string pending_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +159,7 @@ int main(int argc, char** argv) {
 
   zelko::ui::QtPlatform platform;
   zelko::MainForm form(platform, zelko::ResolveServiceHost(host));
-  HistoryNotices notices;
+  zelko::ui::HistoryNotices notices;
   const auto history = zelko::history::MarketHistory::Start(
       historyOptions, WallClock(), [&notices](const std::string& text) { notices.Show(text); });
   const zelko::MarketRecorder recorder(form, *history, &WallClock);

@@ -47,6 +47,7 @@
 #include "ui/side_grid.h"
 #include "ui/transfer_guard.h"
 #include "ui/window_settings.h"
+#include "ui/wrap_layout.h"
 #include "zelko_version.h"
 
 namespace zelko::ui {
@@ -331,8 +332,17 @@ QWidget* MainWindow::BuildBoardPage() {
 
 QWidget* MainWindow::BuildFilterBar() {
   auto* bar = Named(new QFrame, "FilterBar");
-  auto* layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(4, 0, 4, 0);
+  // Two groups, side by side when the board has the window's width; the actions go under the
+  // filters when the alert list beside the board leaves too little room for both.
+  auto* rows = new WrapLayout(bar);
+  rows->setContentsMargins(4, 0, 4, 0);
+  rows->setSpacing(6);
+  auto* filters = Named(new QWidget, "FilterBarFilters");
+  auto* actions = Named(new QWidget, "FilterBarActions");
+  rows->addWidget(filters);
+  rows->addWidget(actions);
+  auto* layout = new QHBoxLayout(filters);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(6);
 
   auto* status = Named(new QGroupBox(QStringLiteral("Status")), "StatusBox");
@@ -374,7 +384,11 @@ QWidget* MainWindow::BuildFilterBar() {
   connect(checker6_, &QRadioButton::clicked, this,
           [this] { Handle([this] { form_.checker6Click(); }); });
   layout->addWidget(view);
+  layout->addStretch(1);
 
+  layout = new QHBoxLayout(actions);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(6);
   layout->addWidget(Named(new QLabel(QStringLiteral("Sort")), "SortLabel"));
   sort_ = Named(new QComboBox, "sort");
   sort_->addItems({QStringLiteral("Time"), QStringLiteral("Tournament"), QStringLiteral("Status"),

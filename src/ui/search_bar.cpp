@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace zelko::ui {
 namespace {
@@ -32,7 +33,20 @@ SearchBar::SearchBar(QWidget* parent) : QFrame(parent) {
   search_->setClearButtonEnabled(true);
   search_->setMinimumWidth(220);
   label->setBuddy(search_);
-  connect(search_, &QLineEdit::textEdited, this, &SearchBar::searchEdited);
+  typing_ = new QTimer(this);
+  typing_->setSingleShot(true);
+  typing_->setInterval(kTypingPauseMs);
+  connect(typing_, &QTimer::timeout, this, [this] { emit searchEdited(search_->text()); });
+  connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    // An emptied box gives the whole board back at once; words wait for the typing to pause.
+    if (text.isEmpty()) {
+      typing_->stop();
+      emit searchEdited(text);
+    } else {
+      typing_->start();
+    }
+  });
+  connect(search_, &QLineEdit::returnPressed, this, &SearchBar::ApplyTyped);
 
   auto* leagueLabel = new QLabel(QStringLiteral("League"));
   leagueLabel->setObjectName(QStringLiteral("LeagueLabel"));
@@ -45,8 +59,12 @@ SearchBar::SearchBar(QWidget* parent) : QFrame(parent) {
       QStringLiteral("Shows only the matches of one league. Each league shows how many matches "
                      "of the board it has that the search finds."));
   leagueLabel->setBuddy(leagues_);
-  connect(leagues_, &QComboBox::activated, this,
-          [this](int index) { emit leagueChosen(leagues_->itemData(index).toString()); });
+  connect(leagues_, &QComboBox::activated, this, [this](int index) {
+    // The league's data is read before the typed text counts the leagues again.
+    const QString league = leagues_->itemData(index).toString();
+    ApplyTyped();
+    emit leagueChosen(league);
+  });
 
   layout->addWidget(label);
   layout->addWidget(search_, 2);
@@ -59,9 +77,20 @@ QString SearchBar::LeagueCaption(const LeagueCount& league) {
   return QStringLiteral("%1 (%2)").arg(Q(league.league)).arg(league.cards);
 }
 
+void SearchBar::SetTypingPause(int ms) {
+  typing_->setInterval(ms);
+}
+
+bool SearchBar::ApplyTyped() {
+  if (!typing_->isActive()) return false;
+  typing_->stop();
+  emit searchEdited(search_->text());
+  return true;
+}
+
 void SearchBar::Show(const BoardSearch& search, const std::vector<LeagueCount>& leagues) {
   const QString text = Q(search.text);
-  if (search_->text() != text) {
+  if (!typing_->isActive() && search_->text() != text) {
     const bool old = search_->blockSignals(true);
     search_->setText(text);
     search_->blockSignals(old);

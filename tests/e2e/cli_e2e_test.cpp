@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -481,4 +483,46 @@ TEST_F(CliEndToEnd, CredentialsOfOneLineFromAnEarlierRunFillTheLoginBox) {
 }
 
 }  // namespace
+// The manual names every option and every variable of the environment that the help of each
+// command prints, spelt as the manual's source spells them.
+TEST(CliManPage, NamesEveryOptionAndVariableTheHelpPrints) {
+  std::ifstream in(ZELKO_CLI_MAN_PAGE);
+  ASSERT_TRUE(in) << ZELKO_CLI_MAN_PAGE;
+  const std::string man((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto troff = [](const std::string& text) {
+    std::string escaped;
+    for (const char c : text) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    return escaped;
+  };
+  const std::regex option("--[a-z][a-z-]*");
+  const std::regex variable("\\$([A-Z][A-Z_]+)");
+  std::set<std::string> options, variables;
+  for (const char* command : {"", "watch", "history", "movers", "record"}) {
+    std::vector<std::string> args;
+    if (*command != '\0') args.emplace_back(command);
+    args.emplace_back("--help");
+    ChildProcess cli(ZELKO_CLI_PATH, args, fs::temp_directory_path());
+    const Finished done = cli.Collect(20s);
+    ASSERT_EQ(done.exitCode, 0) << command << done.err;
+    for (std::sregex_iterator it(done.out.begin(), done.out.end(), option), end; it != end; ++it)
+      options.insert(it->str());
+    for (std::sregex_iterator it(done.out.begin(), done.out.end(), variable), end; it != end; ++it)
+      variables.insert((*it)[1].str());
+    if (*command != '\0') {
+      EXPECT_NE(man.find("\n.B " + std::string(command) + "\n"), std::string::npos) << command;
+    }
+  }
+  EXPECT_GE(options.size(), 20u);
+  for (const std::string& name : options) {
+    EXPECT_NE(man.find("\\fB" + troff(name) + "\\fR"), std::string::npos) << name;
+  }
+  EXPECT_TRUE(variables.count("ZELKO_PASSWORD"));
+  // Each under ENVIRONMENT.
+  const std::size_t environment = man.find("\n.SH ENVIRONMENT\n");
+  ASSERT_NE(environment, std::string::npos);
+  for (const std::string& name : variables) {
+    EXPECT_NE(man.find(".TP\n.B " + name + "\n", environment), std::string::npos) << name;
+  }
+}
+
 }  // namespace zelko::e2e

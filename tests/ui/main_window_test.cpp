@@ -1,10 +1,13 @@
 // The window against a loopback service: login page, login, favourites, views, countdowns and
 // a refresh, driven through the widgets as a user drives them.
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -206,6 +209,42 @@ class MainWindowTest : public QObject {
     QVERIFY(!h.Find<QTimer>("Timer1")->isActive());
   }
 
+  // At the window's width the alert list beside the board takes room from the filter bar: its
+  // controls keep at least the width they need, inside the bar and apart.
+  void theFilterBarStaysReadableBesideTheAlertList() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    QTRY_COMPARE(h.form->PageActive(), 1);
+    QCOMPARE(h.window->width(), MainWindow::kClientWidth);
+    auto* bar = h.Find<QWidget>("FilterBar");
+    for (const bool listOpen : {false, true}) {
+      if (listOpen) {
+        QTest::mouseClick(h.Find<QAbstractButton>("AlertsButton"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(h.Find<QWidget>("AlertPanel")->isVisible());
+      }
+      QList<QRect> placed;
+      for (QWidget* control : bar->findChildren<QWidget*>()) {
+        const bool box = qobject_cast<QGroupBox*>(control) != nullptr;
+        if (!control->isVisible() ||
+            !(box || qobject_cast<QAbstractButton*>(control) || qobject_cast<QLabel*>(control) ||
+              qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QComboBox*>(control))) {
+          continue;
+        }
+        // What the layouts give a widget at the least: the width set, else its hint's.
+        const int needed = control->minimumWidth() > 0 ? control->minimumWidth()
+                                                       : control->minimumSizeHint().width();
+        const QString name = control->objectName() + (listOpen ? " open" : " closed");
+        QVERIFY2(control->width() >= needed, qPrintable(name));
+        const QRect inBar(control->mapTo(bar, QPoint(0, 0)), control->size());
+        QVERIFY2(bar->rect().contains(inBar), qPrintable(name));
+        if (box) continue;  // its boxes lie inside it
+        for (const QRect& other : placed) QVERIFY2(!other.intersects(inBar), qPrintable(name));
+        placed.append(inBar);
+      }
+      QCOMPARE(placed.size(), 13);
+    }
+  }
   void aWrongPasswordStaysOnTheLoginPage() {
     Harness h(*images_);
     QVERIFY(h.ShowAndLogin("wrong"));

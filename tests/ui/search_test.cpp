@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -214,23 +215,24 @@ class SearchTest : public QObject {
 
     h.Search()->setFocus(Qt::MouseFocusReason);
     Harness::Type(h.Search(), QStringLiteral("ЗЕН"));
-    QCOMPARE(h.form->search().text, std::string("ЗЕН"));
+    QTRY_COMPARE(h.form->search().text, std::string("ЗЕН"));
     QCOMPARE(h.Homes(), QStringList{QStringLiteral("ЦСКА Москва")});
     QCOMPARE(h.Find<QLabel>("count")->text(), QStringLiteral("Count: 1"));
 
-    // Each key narrows or widens the board as the text then stands.
+    // The board narrows or widens as the text stands once the typing pauses; emptied, it is whole
+    // again at once.
     h.Press(Qt::Key_Backspace);
     h.Press(Qt::Key_Backspace);
     h.Press(Qt::Key_Backspace);
     QCOMPARE(h.Board(), filtered);
     Harness::Type(h.Search(), QStringLiteral("england l"));
-    QCOMPARE(h.Homes(), (QStringList{QStringLiteral("Arsenal"), QStringLiteral("Liverpool"),
-                                     QStringLiteral("Leeds")}));
+    QTRY_COMPARE(h.Homes(), (QStringList{QStringLiteral("Arsenal"), QStringLiteral("Liverpool"),
+                                         QStringLiteral("Leeds")}));
     QCOMPARE(h.form->RX2().RowCount(), 3);
     Harness::Type(h.Search(), QStringLiteral("iv"));
-    QCOMPARE(h.Homes(), QStringList{QStringLiteral("Liverpool")});
+    QTRY_COMPARE(h.Homes(), QStringList{QStringLiteral("Liverpool")});
     Harness::Type(h.Search(), QStringLiteral("x"));
-    QVERIFY(h.Homes().isEmpty());
+    QTRY_VERIFY(h.Homes().isEmpty());
     QCOMPARE(h.Find<QLabel>("count")->text(), QStringLiteral("Count: 0"));
 
     // Emptied at once (select all, delete): the board as the filter bar makes it.
@@ -246,7 +248,7 @@ class SearchTest : public QObject {
     QVERIFY(h.ShowAndLogin());
     h.Search()->setFocus(Qt::MouseFocusReason);
     Harness::Type(h.Search(), QStringLiteral("e"));
-    QCOMPARE(h.Homes().size(), 4);  // Arsenal, Liverpool, Leeds, Real Madrid
+    QTRY_COMPARE(h.Homes().size(), 4);  // Arsenal, Liverpool, Leeds, Real Madrid
     // FINISH unticked: Leeds goes, the search stays.
     QTest::mouseClick(h.Find<QAbstractButton>("checker3"), Qt::LeftButton);
     QCOMPARE(h.Homes(), (QStringList{QStringLiteral("Arsenal"), QStringLiteral("Liverpool"),
@@ -276,11 +278,11 @@ class SearchTest : public QObject {
     // The search counts again; the league chosen stays listed and chosen.
     h.Search()->setFocus(Qt::MouseFocusReason);
     Harness::Type(h.Search(), QStringLiteral("l"));
-    QCOMPARE(h.LeagueItems(), (QStringList{QStringLiteral("All leagues (4)"),
-                                           QStringLiteral("England. Championship (1)"),
-                                           QStringLiteral("England. Premier League (2)"),
-                                           QStringLiteral("Spain. Primera (1)"),
-                                           QStringLiteral("Россия. Премьер-лига (0)")}));
+    QTRY_COMPARE(h.LeagueItems(), (QStringList{QStringLiteral("All leagues (4)"),
+                                               QStringLiteral("England. Championship (1)"),
+                                               QStringLiteral("England. Premier League (2)"),
+                                               QStringLiteral("Spain. Primera (1)"),
+                                               QStringLiteral("Россия. Премьер-лига (0)")}));
     QCOMPARE(h.Leagues()->currentText(), QStringLiteral("Россия. Премьер-лига (0)"));
     QVERIFY(h.Homes().isEmpty());
     h.Press(Qt::Key_Backspace);
@@ -304,12 +306,76 @@ class SearchTest : public QObject {
     QCOMPARE(h.window->InnerPages()->currentIndex(), 0);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(h.Search()));
     Harness::Type(QApplication::focusWidget(), QStringLiteral("спар"));
-    QCOMPARE(h.Homes(), QStringList{QStringLiteral("Спартак")});
+    QTRY_COMPARE(h.Homes(), QStringList{QStringLiteral("Спартак")});
     // A second Ctrl+K selects what was typed, so that typing replaces it.
     h.Press(Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(h.Search()->selectedText(), QStringLiteral("спар"));
     Harness::Type(QApplication::focusWidget(), QStringLiteral("real"));
+    QTRY_COMPARE(h.Homes(), QStringList{QStringLiteral("Real Madrid")});
+  }
+
+  void aBurstOfTypingSearchesOnceItPauses() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    // Longer than any gap between two keys of the burst, even on a loaded machine.
+    h.window->Search()->SetTypingPause(2000);
+    QSignalSpy searches(h.window->Search(), &SearchBar::searchEdited);
+    h.Search()->setFocus(Qt::MouseFocusReason);
+    Harness::Type(h.Search(), QStringLiteral("зенит"));
+    QCOMPARE(searches.count(), 0);
+    QCOMPARE(h.Homes().size(), kMatches);
+    QVERIFY(h.form->search().text.empty());
+
+    QTRY_COMPARE_WITH_TIMEOUT(searches.count(), 1, 20000);
+    QCOMPARE(searches.at(0).at(0).toString(), QStringLiteral("зенит"));
+    QCOMPARE(h.form->search().text, std::string("зенит"));
+    QCOMPARE(h.Homes(), QStringList{QStringLiteral("ЦСКА Москва")});
+    QCOMPARE(h.Find<QLabel>("count")->text(), QStringLiteral("Count: 1"));
+  }
+
+  void enterEmptyingAndALeagueSearchAtOnce() {
+    Harness h(*images_);
+    QVERIFY(h.ShowAndLogin());
+    const std::string filtered = h.Board();
+    // A pause the test never waits for: whatever is searched here was asked for at once.
+    h.window->Search()->SetTypingPause(600000);
+    QSignalSpy searches(h.window->Search(), &SearchBar::searchEdited);
+    h.Search()->setFocus(Qt::MouseFocusReason);
+
+    Harness::Type(h.Search(), QStringLiteral("real"));
+    QCOMPARE(h.Homes().size(), kMatches);
+    h.Press(Qt::Key_Return);
+    QCOMPARE(searches.count(), 1);
     QCOMPARE(h.Homes(), QStringList{QStringLiteral("Real Madrid")});
+    // Nothing typed since: Enter asks for nothing again.
+    h.Press(Qt::Key_Return);
+    QCOMPARE(searches.count(), 1);
+
+    // A rebuild of the board while words wait keeps them in the box.
+    Harness::Type(h.Search(), QStringLiteral(" x"));
+    QTest::mouseClick(h.Find<QAbstractButton>("checker3"), Qt::LeftButton);
+    QCOMPARE(h.Search()->text(), QStringLiteral("real x"));
+    QCOMPARE(h.form->search().text, std::string("real"));
+    QTest::mouseClick(h.Find<QAbstractButton>("checker3"), Qt::LeftButton);
+
+    // Emptied: the whole board at once.
+    h.Search()->setFocus(Qt::MouseFocusReason);
+    h.Press(Qt::Key_A, Qt::ControlModifier);
+    h.Press(Qt::Key_Delete);
+    QCOMPARE(searches.count(), 2);
+    QCOMPARE(h.Board(), filtered);
+
+    // A league chosen while words wait: both count, the words first.
+    Harness::Type(h.Search(), QStringLiteral("ахм"));
+    QCOMPARE(searches.count(), 2);
+    h.Leagues()->setFocus(Qt::MouseFocusReason);
+    h.Press(Qt::Key_End);
+    QCOMPARE(searches.count(), 3);
+    QCOMPARE(h.form->search().text, std::string("ахм"));
+    QCOMPARE(h.form->search().league, std::string("Россия. Премьер-лига"));
+    QCOMPARE(h.Homes(), QStringList{QStringLiteral("Ростов")});
+    QCOMPARE(h.LeagueItems(), (QStringList{QStringLiteral("All leagues (1)"),
+                                           QStringLiteral("Россия. Премьер-лига (1)")}));
   }
 
   void theLegendTellsOfTheSearch() {
