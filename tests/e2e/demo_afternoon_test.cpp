@@ -7,14 +7,11 @@
 // goal of the afternoon raises its alert once, and the heavy money bursts of the service raise
 // a spike alert within one money refresh.
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -32,6 +29,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "e2e/demo_run.h"
 #include "support/child_process.h"
 
 namespace zelko::e2e {
@@ -44,11 +42,11 @@ using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::Finished;
 
-constexpr double kSpeed = 600;   // simulated seconds per real second
-constexpr int kStart = 14 * 60;  // simulated minutes
-constexpr int kEnd = 18 * 60;    // the afternoon is over
-constexpr auto kStep = 500ms;    // real time between two looks at the board: 5 minutes
-constexpr int kRevisit = 3;      // looks between two reloads, and two analyses of a match
+constexpr double kSpeed = kDemoSpeed;  // simulated seconds per real second
+constexpr int kStart = 14 * 60;        // simulated minutes
+constexpr int kEnd = 18 * 60;          // the afternoon is over
+constexpr auto kStep = 500ms;          // real time between two looks at the board: 5 minutes
+constexpr int kRevisit = 3;            // looks between two reloads, and two analyses of a match
 
 // RX columns the test reads (the board's own column table names them the same way).
 constexpr int kId = 0;
@@ -102,50 +100,6 @@ std::vector<std::string> ExpectedStrangeBets(const json& rx, int row) {
   }
   return bets;
 }
-
-// The write end of a named pipe that zelko-cli reads as its script, one command a line.
-class CommandPipe {
- public:
-  explicit CommandPipe(fs::path path) : path_(std::move(path)) {
-    if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
-  }
-  CommandPipe(const CommandPipe&) = delete;
-  CommandPipe& operator=(const CommandPipe&) = delete;
-  ~CommandPipe() { Close(); }
-
-  // Waits until the reader has opened the pipe; false when it has not within the limit.
-  bool Connect(std::chrono::milliseconds limit) {
-    const auto deadline = Steady::now() + limit;
-    while (Steady::now() < deadline) {
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd_ >= 0) {
-        // From here on a write waits for room, as a terminal's would.
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-        return true;
-      }
-      if (errno != ENXIO) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
-  void Send(const std::string& lines) {
-    std::size_t done = 0;
-    while (done < lines.size()) {
-      const ssize_t n = ::write(fd_, lines.data() + done, lines.size() - done);
-      if (n <= 0) throw std::runtime_error("zelko-cli stopped reading its commands");
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  // The end of the script.
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  fs::path path_;
-  int fd_ = -1;
-};
 
 // What the service stored, read straight from its SQLite file.
 struct StoredSignals {
@@ -258,17 +212,12 @@ std::string AfternoonAlerts() {
 
 TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   const fs::path db = dir_ / "demo.sqlite";
-  ChildProcess service(ZELKO_DEMO_SERVICE_PATH,
-                       {"--bind", "127.0.0.1", "--port", "0", "--db", db.string(), "--matches",
-                        "120", "--seed", "12", "--clock", "14:00", "--speed", "600"},
-                       dir_.string());
-  const std::string banner = service.ReadLine(10s).value_or("");
-  // The simulated clock runs from here.
-  const Steady::time_point started = Steady::now();
-  const std::string prefix = "zelko-demo-service listening on http://127.0.0.1:";
-  ASSERT_EQ(banner.rfind(prefix, 0), 0u) << "the demo service did not start: " << banner;
-  const int port = std::stoi(banner.substr(prefix.size()));
-  const std::string host = "127.0.0.1:" + std::to_string(port);
+  DemoService demo(db.string(), 12, "14:00", dir_);
+  ASSERT_TRUE(demo.Listening()) << "the demo service did not start: " << demo.Banner();
+  ChildProcess& service = demo.Process();
+  const Steady::time_point started = demo.Started();
+  const int port = demo.Port();
+  const std::string host = demo.Host();
 
   CommandPipe commands(dir_ / "commands");
   const fs::path rules = dir_ / "alerts.json";
@@ -554,17 +503,12 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
 // (GET /demo/bursts) gave its money.
 TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
   const fs::path data = dir_ / "history";
-  ChildProcess service(
-      ZELKO_DEMO_SERVICE_PATH,
-      {"--bind", "127.0.0.1", "--port", "0", "--db", (dir_ / "demo.sqlite").string(), "--matches",
-       "120", "--seed", "7", "--clock", "14:00", "--speed", "600"},
-      dir_.string());
-  const std::string banner = service.ReadLine(10s).value_or("");
-  const Steady::time_point started = Steady::now();
-  const std::string prefix = "zelko-demo-service listening on http://127.0.0.1:";
-  ASSERT_EQ(banner.rfind(prefix, 0), 0u) << "the demo service did not start: " << banner;
-  const int port = std::stoi(banner.substr(prefix.size()));
-  const std::string host = "127.0.0.1:" + std::to_string(port);
+  DemoService demo((dir_ / "demo.sqlite").string(), 7, "14:00", dir_);
+  ASSERT_TRUE(demo.Listening()) << "the demo service did not start: " << demo.Banner();
+  ChildProcess& service = demo.Process();
+  const Steady::time_point started = demo.Started();
+  const int port = demo.Port();
+  const std::string host = demo.Host();
 
   CommandPipe commands(dir_ / "commands");
   ChildProcess cli(
