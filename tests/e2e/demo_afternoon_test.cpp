@@ -37,16 +37,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using Steady = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::Finished;
 
-constexpr double kSpeed = kDemoSpeed;  // simulated seconds per real second
-constexpr int kStart = 14 * 60;        // simulated minutes
-constexpr int kEnd = 18 * 60;          // the afternoon is over
-constexpr auto kStep = 500ms;          // real time between two looks at the board: 5 minutes
-constexpr int kRevisit = 3;            // looks between two reloads, and two analyses of a match
+constexpr int kStart = 14 * 60;  // simulated minutes
+constexpr int kEnd = 18 * 60;    // the afternoon is over
+constexpr auto kStep = 500ms;    // real time between two looks at the board: 5 minutes
+constexpr int kRevisit = 3;      // looks between two reloads, and two analyses of a match
 
 // RX columns the test reads (the board's own column table names them the same way).
 constexpr int kId = 0;
@@ -214,10 +212,7 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   const fs::path db = dir_ / "demo.sqlite";
   DemoService demo(db.string(), 12, "14:00", dir_);
   ASSERT_TRUE(demo.Listening()) << "the demo service did not start: " << demo.Banner();
-  ChildProcess& service = demo.Process();
   const Steady::time_point started = demo.Started();
-  const int port = demo.Port();
-  const std::string host = demo.Host();
 
   CommandPipe commands(dir_ / "commands");
   const fs::path rules = dir_ / "alerts.json";
@@ -225,10 +220,10 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
     std::ofstream out(rules);
     out << AfternoonAlerts();
   }
-  ChildProcess cli(
-      ZELKO_CLI_PATH,
-      {"--service", host, "--script", (dir_ / "commands").string(), "--alerts", rules.string()},
-      (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}});
+  ChildProcess cli(ZELKO_CLI_PATH,
+                   {"--service", demo.Host(), "--script", (dir_ / "commands").string(), "--alerts",
+                    rules.string()},
+                   (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}});
   ASSERT_TRUE(commands.Connect(10s)) << "zelko-cli did not open its script";
 
   commands.Send("type loginedit demo\ntype passedit demo\nclick LOGIN\ndump form\ndump RX\n");
@@ -268,11 +263,11 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   while (simMinute < kEnd) {
     std::this_thread::sleep_until(started + kStep * looks);
     const double realSeconds = std::chrono::duration<double>(Steady::now() - started).count();
-    simMinute = kStart + static_cast<int>(realSeconds * kSpeed / 60);
+    simMinute = kStart + static_cast<int>(realSeconds * kDemoSpeed / 60);
     lookMinute_ = simMinute;
     lookMinutes.push_back(simMinute);
     // The seconds of the monitor's own clock that have gone by since the last look.
-    const long long ticks = static_cast<long long>(realSeconds * kSpeed) - ticksSent;
+    const long long ticks = static_cast<long long>(realSeconds * kDemoSpeed) - ticksSent;
     ticksSent += ticks;
     // The money refresh shows the new figures, but the analysis reads the selection texts of
     // the last full load: now and then the bettor presses "Refresh".
@@ -376,7 +371,7 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   // The status page counts what was received, then the service stops and its file is read.
   std::string page;
   {
-    httplib::Client client("127.0.0.1", port);
+    httplib::Client client("127.0.0.1", demo.Port());
     client.set_connection_timeout(5);
     client.set_read_timeout(10);
     const auto reply = client.Get("/");
@@ -388,8 +383,8 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
     bursts_ = json::parse(bursts->body, nullptr, false);
     ASSERT_TRUE(bursts_.contains("bursts")) << bursts->body.substr(0, 200);
   }
-  service.Terminate();
-  const Finished serviceDone = service.Collect(10s);
+  demo.Process().Terminate();
+  const Finished serviceDone = demo.Process().Collect(10s);
   EXPECT_EQ(serviceDone.exitCode, 0) << serviceDone.err;
 
   StoredSignals stored = ReadStore(db);
@@ -505,16 +500,13 @@ TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
   const fs::path data = dir_ / "history";
   DemoService demo((dir_ / "demo.sqlite").string(), 7, "14:00", dir_);
   ASSERT_TRUE(demo.Listening()) << "the demo service did not start: " << demo.Banner();
-  ChildProcess& service = demo.Process();
   const Steady::time_point started = demo.Started();
-  const int port = demo.Port();
-  const std::string host = demo.Host();
 
   CommandPipe commands(dir_ / "commands");
-  ChildProcess cli(
-      ZELKO_CLI_PATH,
-      {"--service", host, "--data-dir", data.string(), "--script", (dir_ / "commands").string()},
-      (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}, {"ZELKO_DATA_DIR", ""}});
+  ChildProcess cli(ZELKO_CLI_PATH,
+                   {"--service", demo.Host(), "--data-dir", data.string(), "--script",
+                    (dir_ / "commands").string()},
+                   (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}, {"ZELKO_DATA_DIR", ""}});
   ASSERT_TRUE(commands.Connect(10s)) << "zelko-cli did not open its script";
   commands.Send("type loginedit demo\ntype passedit demo\nclick LOGIN\ndump RX\n");
   const json first = ReadDump(cli, "RX");
@@ -530,8 +522,8 @@ TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
     ++looks;
     std::this_thread::sleep_until(started + kStep * looks);
     const double realSeconds = std::chrono::duration<double>(Steady::now() - started).count();
-    simMinute = kStart + static_cast<int>(realSeconds * kSpeed / 60);
-    const long long ticks = static_cast<long long>(realSeconds * kSpeed) - ticksSent;
+    simMinute = kStart + static_cast<int>(realSeconds * kDemoSpeed / 60);
+    const long long ticks = static_cast<long long>(realSeconds * kDemoSpeed) - ticksSent;
     ticksSent += ticks;
     commands.Send("tick Timer1 " + std::to_string(ticks) + "\ntick Timer2 " +
                   std::to_string(ticks) + "\ndump RX\n");
@@ -549,15 +541,15 @@ TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
 
   json bursts;
   {
-    httplib::Client client("127.0.0.1", port);
+    httplib::Client client("127.0.0.1", demo.Port());
     client.set_connection_timeout(5);
     client.set_read_timeout(10);
     const auto reply = client.Get("/demo/bursts?since=14:00");
     ASSERT_TRUE(reply && reply->status == 200) << "no bursts from the service";
     bursts = json::parse(reply->body);
   }
-  service.Terminate();
-  service.Collect(10s);
+  demo.Process().Terminate();
+  demo.Process().Collect(10s);
 
   const auto run = [&](std::vector<std::string> args) {
     args.insert(args.begin(), {"--data-dir", data.string()});

@@ -20,6 +20,8 @@
 
 namespace zelko::e2e {
 
+using Steady = std::chrono::steady_clock;
+
 // Simulated seconds per real second of every run.
 inline constexpr double kDemoSpeed = 600;
 
@@ -36,7 +38,7 @@ class DemoService {
                  directory),
         banner_(process_.ReadLine(std::chrono::seconds(10)).value_or("")),
         // The simulated clock runs from here.
-        started_(std::chrono::steady_clock::now()) {
+        started_(Steady::now()) {
     static const std::string prefix = "zelko-demo-service listening on http://127.0.0.1:";
     if (banner_.rfind(prefix, 0) == 0) port_ = std::stoi(banner_.substr(prefix.size()));
   }
@@ -46,13 +48,13 @@ class DemoService {
   const std::string& Banner() const { return banner_; }
   int Port() const { return port_; }
   std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
-  std::chrono::steady_clock::time_point Started() const { return started_; }
+  Steady::time_point Started() const { return started_; }
   test::ChildProcess& Process() { return process_; }
 
  private:
   test::ChildProcess process_;
   std::string banner_;
-  std::chrono::steady_clock::time_point started_;
+  Steady::time_point started_;
   int port_ = 0;
 };
 
@@ -68,8 +70,8 @@ class CommandPipe {
 
   // Waits until the reader has opened the pipe; false when it has not within the limit.
   bool Connect(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
+    const auto deadline = Steady::now() + limit;
+    while (Steady::now() < deadline) {
       fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (fd_ >= 0) {
         // From here on a write waits for room, as a terminal's would.

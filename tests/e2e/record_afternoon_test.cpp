@@ -31,12 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using Steady = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::Finished;
 
-constexpr double kSpeed = kDemoSpeed;
 constexpr int kStart = 14 * 60;
 constexpr int kEnd = 21 * 60;
 constexpr auto kStep = 500ms;  // five simulated minutes between two looks
@@ -130,13 +128,11 @@ TEST(RecordAfternoon, EveryStrangeBetIsGradedByTheServicesFinalScore) {
   const fs::path db = dir / "demo.sqlite";
   DemoService demo(db.string(), 26, "14:00", dir);
   ASSERT_TRUE(demo.Listening()) << "the demo service did not start: " << demo.Banner();
-  ChildProcess& service = demo.Process();
   const Steady::time_point started = demo.Started();
-  const std::string host = demo.Host();
 
   CommandPipe commands(dir / "commands");
   ChildProcess cli(ZELKO_CLI_PATH,
-                   {"--service", host, "--data-dir", (dir / "data").string(), "--script",
+                   {"--service", demo.Host(), "--data-dir", (dir / "data").string(), "--script",
                     (dir / "commands").string()},
                    (dir / "cwd").string(), {{"ZELKO_SERVICE", ""}});
   ASSERT_TRUE(commands.Connect(10s)) << "zelko-cli did not open its script";
@@ -158,8 +154,8 @@ TEST(RecordAfternoon, EveryStrangeBetIsGradedByTheServicesFinalScore) {
   while (simMinute < kEnd) {
     std::this_thread::sleep_until(started + kStep * looks);
     const double realSeconds = std::chrono::duration<double>(Steady::now() - started).count();
-    simMinute = kStart + static_cast<int>(realSeconds * kSpeed / 60);
-    const long long ticks = static_cast<long long>(realSeconds * kSpeed) - ticksSent;
+    simMinute = kStart + static_cast<int>(realSeconds * kDemoSpeed / 60);
+    const long long ticks = static_cast<long long>(realSeconds * kDemoSpeed) - ticksSent;
     ticksSent += ticks;
     commands.Send("tick Timer1 " + std::to_string(ticks) + "\ntick Timer2 " +
                   std::to_string(ticks) + (looks % 3 == 0 ? "\nclick ar" : "") + "\ndump RX\n");
@@ -183,8 +179,8 @@ TEST(RecordAfternoon, EveryStrangeBetIsGradedByTheServicesFinalScore) {
   commands.Close();
   const Finished cliDone = cli.Collect(30s);
   ASSERT_EQ(cliDone.exitCode, 0) << cliDone.err;
-  service.Terminate();
-  EXPECT_EQ(service.Collect(10s).exitCode, 0);
+  demo.Process().Terminate();
+  EXPECT_EQ(demo.Process().Collect(10s).exitCode, 0);
 
   // The record, as `zelko-cli record` prints it.
   const auto record = [&](std::vector<std::string> args) {

@@ -39,16 +39,9 @@ namespace {
 
 constexpr int kMatches = 10;
 
-std::string Status(int i) {
-  static const char* kStatus[] = {"SOON", "LIVE", "SOON", "FINISH", "CANCEL"};
-  return kStatus[i % 5];
-}
-
 std::vector<zelko::test::DayMatch> Day() {
-  std::vector<zelko::test::DayMatch> day = zelko::test::PlainDay(kMatches);
-  for (int i = 0; i < kMatches; ++i) {
-    zelko::test::DayMatch& m = day[static_cast<std::size_t>(i)];
-    m.status = Status(i);
+  std::vector<zelko::test::DayMatch> day = zelko::test::CycleDay(kMatches);
+  for (zelko::test::DayMatch& m : day) {
     m.fx = "35";
     m.f2 = "25";
     m.moreRadar = {

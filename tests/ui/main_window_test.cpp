@@ -40,16 +40,10 @@ namespace {
 
 constexpr int kMatches = 30;
 
-std::string Status(int i) {
-  static const char* kStatus[] = {"SOON", "LIVE", "SOON", "FINISH", "CANCEL"};
-  return kStatus[i % 5];
-}
-
 std::vector<zelko::test::DayMatch> Day() {
-  std::vector<zelko::test::DayMatch> day = zelko::test::PlainDay(kMatches);
+  std::vector<zelko::test::DayMatch> day = zelko::test::CycleDay(kMatches);
   for (int i = 0; i < kMatches; ++i) {
     zelko::test::DayMatch& m = day[static_cast<std::size_t>(i)];
-    m.status = Status(i);
     m.league = i % 2 ? "England. Premier League" : "Spain. Primera";
     m.vr = std::to_string(10 + i % 12) + ":00";
     m.score = m.status == "SOON" ? "" : "1:0";
@@ -74,6 +68,16 @@ struct Harness : zelko::test::WindowHarness<> {
     LogIn(QString::fromLatin1(password));
     return true;
   }
+};
+
+// A signal record on a history store of its own, in a folder of its own.
+struct RecordFile {
+  QTemporaryDir data;
+  std::filesystem::path file =
+      std::filesystem::path(data.path().toStdString()) / zelko::history::kStoreFileName;
+  std::unique_ptr<zelko::history::HistoryStore> store =
+      zelko::history::HistoryStore::Open(file, 1'797'163'200).store;
+  std::unique_ptr<zelko::record::SignalRecord> record = zelko::record::SignalRecord::Open(file);
 };
 
 }  // namespace
@@ -282,12 +286,9 @@ class MainWindowTest : public QObject {
   // The Record tab comes after the form's own; the form's page sync leaves it open until the
   // form's page changes.
   void theRecordTabStaysOpenUntilTheFormsPageChanges() {
-    QTemporaryDir data;
-    const std::filesystem::path file =
-        std::filesystem::path(data.path().toStdString()) / zelko::history::kStoreFileName;
-    auto store = zelko::history::HistoryStore::Open(file, 1'797'163'200).store;
-    QVERIFY(store != nullptr);
-    auto record = zelko::record::SignalRecord::Open(file);
+    RecordFile file;
+    QVERIFY(file.store != nullptr);
+    const std::unique_ptr<zelko::record::SignalRecord>& record = file.record;
     Harness h(*images_);
     QTabWidget* page = h.window->Pages();
     h.window->SetSignalRecord(nullptr);
@@ -307,12 +308,9 @@ class MainWindowTest : public QObject {
 
   // A click on a graded signal opens the chart window of its match.
   void aSignalOfTheRecordOpensItsMatchsChart() {
-    QTemporaryDir data;
-    const std::filesystem::path file =
-        std::filesystem::path(data.path().toStdString()) / zelko::history::kStoreFileName;
-    auto store = zelko::history::HistoryStore::Open(file, 1'797'163'200).store;
-    QVERIFY(store != nullptr);
-    auto record = zelko::record::SignalRecord::Open(file);
+    RecordFile file;
+    QVERIFY(file.store != nullptr);
+    const std::unique_ptr<zelko::record::SignalRecord>& record = file.record;
     zelko::record::Signal signal;
     signal.matchId = "4711";
     signal.home = "Arsenal";

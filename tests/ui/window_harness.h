@@ -93,9 +93,22 @@ inline DayMatch PlainMatch(int i) {
   return m;
 }
 
+// The statuses a day runs through, match by match, so that the board holds every kind of card.
+inline std::string CycleStatus(int i) {
+  static const char* const kStatus[] = {"SOON", "LIVE", "SOON", "FINISH", "CANCEL"};
+  return kStatus[i % 5];
+}
+
 inline std::vector<DayMatch> PlainDay(int count) {
   std::vector<DayMatch> day;
   for (int i = 0; i < count; ++i) day.push_back(PlainMatch(i));
+  return day;
+}
+
+// A plain day whose matches run through the statuses.
+inline std::vector<DayMatch> CycleDay(int count) {
+  std::vector<DayMatch> day = PlainDay(count);
+  for (std::size_t i = 0; i < day.size(); ++i) day[i].status = CycleStatus(static_cast<int>(i));
   return day;
 }
 
