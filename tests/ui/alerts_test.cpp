@@ -136,17 +136,14 @@ struct NotificationService {
 
 }  // namespace
 
-class AlertsTest : public QObject {
+class AlertsTest : public zelko::test::WindowTestCase {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir_.isValid());
-    QVERIFY(QDir::setCurrent(dir_.path()));
-    qputenv("XDG_CONFIG_HOME", QDir(dir_.path()).filePath(QStringLiteral("config")).toUtf8());
+    EnterFolder(true);
     QVERIFY(!g_busAddress.isEmpty());
     QVERIFY(QDBusConnection::sessionBus().isConnected());
-    images_ = std::make_unique<ImageLists>();
   }
   void cleanup() {
     QFile::remove(QStringLiteral("log.log"));
@@ -391,10 +388,6 @@ class AlertsTest : public QObject {
     QVERIFY(!panel->isVisible());
     QCOMPARE(button->text(), QStringLiteral("Alerts (1)"));
   }
-
- private:
-  QTemporaryDir dir_;
-  std::unique_ptr<ImageLists> images_;
 };
 
 // The bus is started before the application, so that nothing in Qt reaches the user's session

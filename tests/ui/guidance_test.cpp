@@ -125,15 +125,11 @@ QString Tip(const GridTable& grid, int column, int row) {
 
 }  // namespace
 
-class GuidanceTest : public QObject {
+class GuidanceTest : public zelko::test::WindowTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QVERIFY(dir_.isValid());
-    QVERIFY(QDir::setCurrent(dir_.path()));
-    images_ = std::make_unique<ImageLists>();
-  }
+  void initTestCase() { EnterFolder(false); }
 
   // Every part drawn on a card, in both views and for every status, answers with a tooltip of
   // its own at its place on the card.
@@ -446,10 +442,6 @@ class GuidanceTest : public QObject {
     QVERIFY(numbered.height() > plain.height());
     QVERIFY(CardPicture(grid, -1, CardMode::Score, *images_, false) != plain);
   }
-
- private:
-  QTemporaryDir dir_;
-  std::unique_ptr<ImageLists> images_;
 };
 
 QTEST_MAIN(GuidanceTest)

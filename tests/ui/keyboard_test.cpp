@@ -63,17 +63,11 @@ struct Harness : zelko::test::WindowHarness<> {
 
 }  // namespace
 
-class KeyboardTest : public QObject {
+class KeyboardTest : public zelko::test::WindowTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QVERIFY(dir_.isValid());
-    QVERIFY(QDir::setCurrent(dir_.path()));
-    // The window's places go to a settings folder of the test's own.
-    qputenv("XDG_CONFIG_HOME", QDir(dir_.path()).filePath(QStringLiteral("config")).toUtf8());
-    images_ = std::make_unique<ImageLists>();
-  }
+  void initTestCase() { EnterFolder(true); }
   void cleanup() {
     QFile::remove(QStringLiteral("log.log"));
     QFile::remove(WindowSettingsFile());
@@ -331,9 +325,6 @@ class KeyboardTest : public QObject {
 
  private:
   static QLineEdit* Find(const Harness& h, const char* name) { return h.Find<QLineEdit>(name); }
-
-  QTemporaryDir dir_;
-  std::unique_ptr<ImageLists> images_;
 };
 
 QTEST_MAIN(KeyboardTest)

@@ -82,15 +82,11 @@ struct RecordFile {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public zelko::test::WindowTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QVERIFY(dir_.isValid());
-    QVERIFY(QDir::setCurrent(dir_.path()));
-    images_ = std::make_unique<ImageLists>();
-  }
+  void initTestCase() { EnterFolder(false); }
   void cleanup() { QFile::remove(QStringLiteral("log.log")); }
 
   void opensOnTheLoginPageWithTheSavedCredentials() {
@@ -340,10 +336,6 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(signalTable->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_COMPARE(charts(), std::vector<std::string>{"4711"});
   }
-
- private:
-  QTemporaryDir dir_;
-  std::unique_ptr<ImageLists> images_;
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -106,16 +106,11 @@ struct Harness : zelko::test::WindowHarness<> {
 
 }  // namespace
 
-class SearchTest : public QObject {
+class SearchTest : public zelko::test::WindowTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QVERIFY(dir_.isValid());
-    QVERIFY(QDir::setCurrent(dir_.path()));
-    qputenv("XDG_CONFIG_HOME", QDir(dir_.path()).filePath(QStringLiteral("config")).toUtf8());
-    images_ = std::make_unique<ImageLists>();
-  }
+  void initTestCase() { EnterFolder(true); }
   void cleanup() { QFile::remove(QStringLiteral("log.log")); }
 
   void typingNarrowsTheCardsAndClearingGivesTheBoardBack() {
@@ -230,10 +225,6 @@ class SearchTest : public QObject {
     h.window->ShowLegend();
     QVERIFY(h.window->Legend()->Html().contains(QStringLiteral("<b>Find</b> (Ctrl+K)")));
   }
-
- private:
-  QTemporaryDir dir_;
-  std::unique_ptr<ImageLists> images_;
 };
 
 QTEST_MAIN(SearchTest)

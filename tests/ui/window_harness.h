@@ -16,7 +16,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
+#include <QObject>
+#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
@@ -263,6 +266,25 @@ class WindowHarness {
       QCoreApplication::processEvents();
     }
   }
+};
+
+// The test object of a window test: a temporary folder as the run's working directory (the
+// window reads and writes "log.log" there) and the window's pictures, made once.
+class WindowTestCase : public QObject {
+ protected:
+  // For initTestCase; with `ownSettings` the window keeps its settings in a "config" folder
+  // there, never the user's.
+  void EnterFolder(bool ownSettings) {
+    QVERIFY(dir_.isValid());
+    QVERIFY(QDir::setCurrent(dir_.path()));
+    if (ownSettings) {
+      qputenv("XDG_CONFIG_HOME", QDir(dir_.path()).filePath(QStringLiteral("config")).toUtf8());
+    }
+    images_ = std::make_unique<ui::ImageLists>();
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<ui::ImageLists> images_;
 };
 
 }  // namespace zelko::test
