@@ -5,13 +5,15 @@
 // object name, the login, keys and typing).
 //
 //   struct Harness : zelko::test::WindowHarness<> {
-//     explicit Harness(const ImageLists& images) : WindowHarness(images,
-//     {TodayReply(PlainDay(12))}) {}
+//     explicit Harness(const ImageLists& images)
+//         : WindowHarness(images, {TodayReply(PlainDay(12))}) {}
 //   };
 //   Harness h(images);
 //   QVERIFY(h.ShowActive());
 //   h.LogIn();
 //   h.Press(Qt::Key_F5);
+//
+// A test object derives from WindowTestCase and calls EnterFolder from its initTestCase.
 
 #include <QAbstractButton>
 #include <QApplication>
