@@ -210,7 +210,7 @@ std::string AfternoonAlerts() {
 
 TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   const fs::path db = dir_ / "demo.sqlite";
-  DemoService demo(db.string(), 12, "14:00", dir_);
+  DemoService demo(db.string(), 12, kStart, dir_);
   ASSERT_TRUE(demo.Listening()) << "the demo service did not start: " << demo.Banner();
   const Steady::time_point started = demo.Started();
 
@@ -243,7 +243,6 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   std::set<std::pair<std::string, std::string>> expected;
   int analyses = 0;
   int bigBets = 0;  // analyses whose verdicts call for a BigBet
-  long long ticksSent = 0;
   int simMinute = kStart;
   int looks = 0;
   std::map<std::string, std::string> idOfMy;
@@ -261,14 +260,12 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   look(ReadDump(cli, "RX"));
 
   while (simMinute < kEnd) {
-    std::this_thread::sleep_until(started + kStep * looks);
-    const double realSeconds = std::chrono::duration<double>(Steady::now() - started).count();
-    simMinute = kStart + static_cast<int>(realSeconds * kDemoSpeed / 60);
+    const DemoService::Look now = demo.LookAt(kStep * looks);
+    simMinute = now.minute;
     lookMinute_ = simMinute;
     lookMinutes.push_back(simMinute);
     // The seconds of the monitor's own clock that have gone by since the last look.
-    const long long ticks = static_cast<long long>(realSeconds * kDemoSpeed) - ticksSent;
-    ticksSent += ticks;
+    const long long ticks = now.ticks;
     // The money refresh shows the new figures, but the analysis reads the selection texts of
     // the last full load: now and then the bettor presses "Refresh".
     const bool reload = looks % kRevisit == 0;
@@ -498,9 +495,8 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
 // (GET /demo/bursts) gave its money.
 TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
   const fs::path data = dir_ / "history";
-  DemoService demo((dir_ / "demo.sqlite").string(), 7, "14:00", dir_);
+  DemoService demo((dir_ / "demo.sqlite").string(), 7, kStart, dir_);
   ASSERT_TRUE(demo.Listening()) << "the demo service did not start: " << demo.Banner();
-  const Steady::time_point started = demo.Started();
 
   CommandPipe commands(dir_ / "commands");
   ChildProcess cli(ZELKO_CLI_PATH,
@@ -515,16 +511,13 @@ TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
   ASSERT_GE(firstRows, 50);
 
   // The afternoon, a look every five simulated minutes: the timers' seconds handed over.
-  long long ticksSent = 0;
   int looks = 0;
   std::set<std::string> live;  // matches seen LIVE on RX
   for (int simMinute = kStart; simMinute < kEnd;) {
     ++looks;
-    std::this_thread::sleep_until(started + kStep * looks);
-    const double realSeconds = std::chrono::duration<double>(Steady::now() - started).count();
-    simMinute = kStart + static_cast<int>(realSeconds * kDemoSpeed / 60);
-    const long long ticks = static_cast<long long>(realSeconds * kDemoSpeed) - ticksSent;
-    ticksSent += ticks;
+    const DemoService::Look now = demo.LookAt(kStep * looks);
+    simMinute = now.minute;
+    const long long ticks = now.ticks;
     commands.Send("tick Timer1 " + std::to_string(ticks) + "\ntick Timer2 " +
                   std::to_string(ticks) + "\ndump RX\n");
     const json rx = ReadDump(cli, "RX");

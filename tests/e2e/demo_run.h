@@ -26,19 +26,21 @@ using Steady = std::chrono::steady_clock;
 inline constexpr double kDemoSpeed = 600;
 
 // The demo service with 120 matches of the seed's day, its clock running at kDemoSpeed from
-// `clock` ("HH:MM"), storing the signals it is sent in `db` (":memory:" for nowhere).
+// `startMinute` (minutes after midnight), storing the signals it is sent in `db` (":memory:"
+// for nowhere).
 class DemoService {
  public:
-  DemoService(const std::string& db, int seed, const std::string& clock,
+  DemoService(const std::string& db, int seed, int startMinute,
               const std::filesystem::path& directory)
       : process_(ZELKO_DEMO_SERVICE_PATH,
                  {"--bind", "127.0.0.1", "--port", "0", "--db", db, "--matches", "120", "--seed",
-                  std::to_string(seed), "--clock", clock, "--speed",
+                  std::to_string(seed), "--clock", Clock(startMinute), "--speed",
                   std::to_string(static_cast<int>(kDemoSpeed))},
                  directory),
         banner_(process_.ReadLine(std::chrono::seconds(10)).value_or("")),
         // The simulated clock runs from here.
-        started_(Steady::now()) {
+        started_(Steady::now()),
+        startMinute_(startMinute) {
     static const std::string prefix = "zelko-demo-service listening on http://127.0.0.1:";
     if (banner_.rfind(prefix, 0) == 0) port_ = std::stoi(banner_.substr(prefix.size()));
   }
@@ -51,11 +53,33 @@ class DemoService {
   Steady::time_point Started() const { return started_; }
   test::ChildProcess& Process() { return process_; }
 
+  // A look at the afternoon, `at` after the clock started (waited for): the simulated minute
+  // then, and the seconds of the monitor's own clock gone by since the previous look, which its
+  // timers are to be handed.
+  struct Look {
+    int minute;
+    long long ticks;
+  };
+  Look LookAt(Steady::duration at) {
+    std::this_thread::sleep_until(started_ + at);
+    const double realSeconds = std::chrono::duration<double>(Steady::now() - started_).count();
+    const long long ticks = static_cast<long long>(realSeconds * kDemoSpeed) - ticksSent_;
+    ticksSent_ += ticks;
+    return {startMinute_ + static_cast<int>(realSeconds * kDemoSpeed / 60), ticks};
+  }
+
  private:
+  static std::string Clock(int minute) {
+    const auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    return two(minute / 60) + ":" + two(minute % 60);
+  }
+
   test::ChildProcess process_;
   std::string banner_;
   Steady::time_point started_;
+  int startMinute_;
   int port_ = 0;
+  long long ticksSent_ = 0;
 };
 
 // The write end of a named pipe that zelko-cli reads as its script, one command a line.

@@ -126,9 +126,8 @@ TEST(RecordAfternoon, EveryStrangeBetIsGradedByTheServicesFinalScore) {
   std::signal(SIGPIPE, SIG_IGN);
 
   const fs::path db = dir / "demo.sqlite";
-  DemoService demo(db.string(), 26, "14:00", dir);
+  DemoService demo(db.string(), 26, kStart, dir);
   ASSERT_TRUE(demo.Listening()) << "the demo service did not start: " << demo.Banner();
-  const Steady::time_point started = demo.Started();
 
   CommandPipe commands(dir / "commands");
   ChildProcess cli(ZELKO_CLI_PATH,
@@ -149,14 +148,11 @@ TEST(RecordAfternoon, EveryStrangeBetIsGradedByTheServicesFinalScore) {
     }
   };
   int looks = 0;
-  long long ticksSent = 0;
   int simMinute = kStart;
   while (simMinute < kEnd) {
-    std::this_thread::sleep_until(started + kStep * looks);
-    const double realSeconds = std::chrono::duration<double>(Steady::now() - started).count();
-    simMinute = kStart + static_cast<int>(realSeconds * kDemoSpeed / 60);
-    const long long ticks = static_cast<long long>(realSeconds * kDemoSpeed) - ticksSent;
-    ticksSent += ticks;
+    const DemoService::Look now = demo.LookAt(kStep * looks);
+    simMinute = now.minute;
+    const long long ticks = now.ticks;
     commands.Send("tick Timer1 " + std::to_string(ticks) + "\ntick Timer2 " +
                   std::to_string(ticks) + (looks % 3 == 0 ? "\nclick ar" : "") + "\ndump RX\n");
     const json rx = readRx();

@@ -120,7 +120,7 @@ class WatchTerminal : public ::testing::Test {
     fs::create_directories(dir_);
     std::signal(SIGPIPE, SIG_IGN);
     // The afternoon runs ten simulated minutes a real second from 15:00, when matches are live.
-    service_.emplace(":memory:", 12, "15:00", dir_);
+    service_.emplace(":memory:", 12, 15 * 60, dir_);
     ASSERT_TRUE(service_->Listening()) << "the demo service did not start: " << service_->Banner();
     host_ = service_->Host();
   }
