@@ -7,14 +7,11 @@
 // goal of the afternoon raises its alert once, and the heavy money bursts of the service raise
 // a spike alert within one money refresh.
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -32,6 +29,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "e2e/demo_run.h"
 #include "support/child_process.h"
 
 namespace zelko::e2e {
@@ -39,12 +37,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using Steady = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::Finished;
 
-constexpr double kSpeed = 600;   // simulated seconds per real second
 constexpr int kStart = 14 * 60;  // simulated minutes
 constexpr int kEnd = 18 * 60;    // the afternoon is over
 constexpr auto kStep = 500ms;    // real time between two looks at the board: 5 minutes
@@ -102,50 +98,6 @@ std::vector<std::string> ExpectedStrangeBets(const json& rx, int row) {
   }
   return bets;
 }
-
-// The write end of a named pipe that zelko-cli reads as its script, one command a line.
-class CommandPipe {
- public:
-  explicit CommandPipe(fs::path path) : path_(std::move(path)) {
-    if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
-  }
-  CommandPipe(const CommandPipe&) = delete;
-  CommandPipe& operator=(const CommandPipe&) = delete;
-  ~CommandPipe() { Close(); }
-
-  // Waits until the reader has opened the pipe; false when it has not within the limit.
-  bool Connect(std::chrono::milliseconds limit) {
-    const auto deadline = Steady::now() + limit;
-    while (Steady::now() < deadline) {
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd_ >= 0) {
-        // From here on a write waits for room, as a terminal's would.
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-        return true;
-      }
-      if (errno != ENXIO) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
-  void Send(const std::string& lines) {
-    std::size_t done = 0;
-    while (done < lines.size()) {
-      const ssize_t n = ::write(fd_, lines.data() + done, lines.size() - done);
-      if (n <= 0) throw std::runtime_error("zelko-cli stopped reading its commands");
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  // The end of the script.
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  fs::path path_;
-  int fd_ = -1;
-};
 
 // What the service stored, read straight from its SQLite file.
 struct StoredSignals {
@@ -258,17 +210,9 @@ std::string AfternoonAlerts() {
 
 TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   const fs::path db = dir_ / "demo.sqlite";
-  ChildProcess service(ZELKO_DEMO_SERVICE_PATH,
-                       {"--bind", "127.0.0.1", "--port", "0", "--db", db.string(), "--matches",
-                        "120", "--seed", "12", "--clock", "14:00", "--speed", "600"},
-                       dir_.string());
-  const std::string banner = service.ReadLine(10s).value_or("");
-  // The simulated clock runs from here.
-  const Steady::time_point started = Steady::now();
-  const std::string prefix = "zelko-demo-service listening on http://127.0.0.1:";
-  ASSERT_EQ(banner.rfind(prefix, 0), 0u) << "the demo service did not start: " << banner;
-  const int port = std::stoi(banner.substr(prefix.size()));
-  const std::string host = "127.0.0.1:" + std::to_string(port);
+  DemoService demo(db.string(), 12, kStart, dir_);
+  ASSERT_TRUE(demo.Listening()) << "the demo service did not start: " << demo.Banner();
+  const Steady::time_point started = demo.Started();
 
   CommandPipe commands(dir_ / "commands");
   const fs::path rules = dir_ / "alerts.json";
@@ -276,10 +220,10 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
     std::ofstream out(rules);
     out << AfternoonAlerts();
   }
-  ChildProcess cli(
-      ZELKO_CLI_PATH,
-      {"--service", host, "--script", (dir_ / "commands").string(), "--alerts", rules.string()},
-      (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}});
+  ChildProcess cli(ZELKO_CLI_PATH,
+                   {"--service", demo.Host(), "--script", (dir_ / "commands").string(), "--alerts",
+                    rules.string()},
+                   (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}});
   ASSERT_TRUE(commands.Connect(10s)) << "zelko-cli did not open its script";
 
   commands.Send("type loginedit demo\ntype passedit demo\nclick LOGIN\ndump form\ndump RX\n");
@@ -299,7 +243,6 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   std::set<std::pair<std::string, std::string>> expected;
   int analyses = 0;
   int bigBets = 0;  // analyses whose verdicts call for a BigBet
-  long long ticksSent = 0;
   int simMinute = kStart;
   int looks = 0;
   std::map<std::string, std::string> idOfMy;
@@ -317,14 +260,12 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   look(ReadDump(cli, "RX"));
 
   while (simMinute < kEnd) {
-    std::this_thread::sleep_until(started + kStep * looks);
-    const double realSeconds = std::chrono::duration<double>(Steady::now() - started).count();
-    simMinute = kStart + static_cast<int>(realSeconds * kSpeed / 60);
+    const DemoService::Look now = demo.LookAt(kStep * looks);
+    simMinute = now.minute;
     lookMinute_ = simMinute;
     lookMinutes.push_back(simMinute);
     // The seconds of the monitor's own clock that have gone by since the last look.
-    const long long ticks = static_cast<long long>(realSeconds * kSpeed) - ticksSent;
-    ticksSent += ticks;
+    const long long ticks = now.ticks;
     // The money refresh shows the new figures, but the analysis reads the selection texts of
     // the last full load: now and then the bettor presses "Refresh".
     const bool reload = looks % kRevisit == 0;
@@ -427,7 +368,7 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
   // The status page counts what was received, then the service stops and its file is read.
   std::string page;
   {
-    httplib::Client client("127.0.0.1", port);
+    httplib::Client client("127.0.0.1", demo.Port());
     client.set_connection_timeout(5);
     client.set_read_timeout(10);
     const auto reply = client.Get("/");
@@ -439,8 +380,8 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
     bursts_ = json::parse(bursts->body, nullptr, false);
     ASSERT_TRUE(bursts_.contains("bursts")) << bursts->body.substr(0, 200);
   }
-  service.Terminate();
-  const Finished serviceDone = service.Collect(10s);
+  demo.Process().Terminate();
+  const Finished serviceDone = demo.Process().Collect(10s);
   EXPECT_EQ(serviceDone.exitCode, 0) << serviceDone.err;
 
   StoredSignals stored = ReadStore(db);
@@ -554,23 +495,14 @@ TEST_F(DemoAfternoon, MatchesRunTheirCourseAndTheSignalsReachTheService) {
 // (GET /demo/bursts) gave its money.
 TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
   const fs::path data = dir_ / "history";
-  ChildProcess service(
-      ZELKO_DEMO_SERVICE_PATH,
-      {"--bind", "127.0.0.1", "--port", "0", "--db", (dir_ / "demo.sqlite").string(), "--matches",
-       "120", "--seed", "7", "--clock", "14:00", "--speed", "600"},
-      dir_.string());
-  const std::string banner = service.ReadLine(10s).value_or("");
-  const Steady::time_point started = Steady::now();
-  const std::string prefix = "zelko-demo-service listening on http://127.0.0.1:";
-  ASSERT_EQ(banner.rfind(prefix, 0), 0u) << "the demo service did not start: " << banner;
-  const int port = std::stoi(banner.substr(prefix.size()));
-  const std::string host = "127.0.0.1:" + std::to_string(port);
+  DemoService demo((dir_ / "demo.sqlite").string(), 7, kStart, dir_);
+  ASSERT_TRUE(demo.Listening()) << "the demo service did not start: " << demo.Banner();
 
   CommandPipe commands(dir_ / "commands");
-  ChildProcess cli(
-      ZELKO_CLI_PATH,
-      {"--service", host, "--data-dir", data.string(), "--script", (dir_ / "commands").string()},
-      (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}, {"ZELKO_DATA_DIR", ""}});
+  ChildProcess cli(ZELKO_CLI_PATH,
+                   {"--service", demo.Host(), "--data-dir", data.string(), "--script",
+                    (dir_ / "commands").string()},
+                   (dir_ / "cwd").string(), {{"ZELKO_SERVICE", ""}, {"ZELKO_DATA_DIR", ""}});
   ASSERT_TRUE(commands.Connect(10s)) << "zelko-cli did not open its script";
   commands.Send("type loginedit demo\ntype passedit demo\nclick LOGIN\ndump RX\n");
   const json first = ReadDump(cli, "RX");
@@ -579,18 +511,15 @@ TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
   ASSERT_GE(firstRows, 50);
 
   // The afternoon, a look every five simulated minutes: the timers' seconds handed over.
-  long long ticksSent = 0;
   int looks = 0;
   std::set<std::string> live;  // matches seen LIVE on RX
   int lastLookMinute = kStart;
   for (int simMinute = kStart; simMinute < kEnd;) {
     ++looks;
-    std::this_thread::sleep_until(started + kStep * looks);
-    const double realSeconds = std::chrono::duration<double>(Steady::now() - started).count();
-    simMinute = kStart + static_cast<int>(realSeconds * kSpeed / 60);
+    const DemoService::Look now = demo.LookAt(kStep * looks);
+    simMinute = now.minute;
     lastLookMinute = simMinute;
-    const long long ticks = static_cast<long long>(realSeconds * kSpeed) - ticksSent;
-    ticksSent += ticks;
+    const long long ticks = now.ticks;
     commands.Send("tick Timer1 " + std::to_string(ticks) + "\ntick Timer2 " +
                   std::to_string(ticks) + "\ndump RX\n");
     const json rx = ReadDump(cli, "RX");
@@ -607,15 +536,15 @@ TEST_F(DemoAfternoon, TheHistoryHoldsTheGoalsTheOpeningsAndTheBursts) {
 
   json bursts;
   {
-    httplib::Client client("127.0.0.1", port);
+    httplib::Client client("127.0.0.1", demo.Port());
     client.set_connection_timeout(5);
     client.set_read_timeout(10);
     const auto reply = client.Get("/demo/bursts?since=14:00");
     ASSERT_TRUE(reply && reply->status == 200) << "no bursts from the service";
     bursts = json::parse(reply->body);
   }
-  service.Terminate();
-  service.Collect(10s);
+  demo.Process().Terminate();
+  demo.Process().Collect(10s);
 
   const auto run = [&](std::vector<std::string> args) {
     args.insert(args.begin(), {"--data-dir", data.string()});

@@ -5,9 +5,7 @@
 // in the record, graded by the final score the service's feed gave, and the hit rate
 // `zelko-cli record` prints is the one counted from the service's file.
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "e2e/demo_run.h"
 #include "support/child_process.h"
 
 namespace zelko::e2e {
@@ -32,12 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using Steady = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::Finished;
 
-constexpr double kSpeed = 600;
 constexpr int kStart = 14 * 60;
 constexpr int kEnd = 21 * 60;
 constexpr auto kStep = 500ms;  // five simulated minutes between two looks
@@ -52,46 +49,6 @@ std::string Text(const json& grid, int row, int column) {
   return grid["cells"][static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]["text"]
       .get<std::string>();
 }
-
-// The write end of the named pipe zelko-cli reads its commands from.
-class CommandPipe {
- public:
-  explicit CommandPipe(fs::path path) : path_(std::move(path)) {
-    if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
-  }
-  CommandPipe(const CommandPipe&) = delete;
-  CommandPipe& operator=(const CommandPipe&) = delete;
-  ~CommandPipe() { Close(); }
-  bool Connect(std::chrono::milliseconds limit) {
-    const auto deadline = Steady::now() + limit;
-    while (Steady::now() < deadline) {
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd_ >= 0) {
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-        return true;
-      }
-      if (errno != ENXIO) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
-  void Send(const std::string& lines) {
-    std::size_t done = 0;
-    while (done < lines.size()) {
-      const ssize_t n = ::write(fd_, lines.data() + done, lines.size() - done);
-      if (n <= 0) throw std::runtime_error("zelko-cli stopped reading its commands");
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  fs::path path_;
-  int fd_ = -1;
-};
 
 // A StrangeBet as the service stored it: the match's MY, the label and the odds.
 struct StoredBet {
@@ -169,19 +126,12 @@ TEST(RecordAfternoon, EveryStrangeBetIsGradedByTheServicesFinalScore) {
   std::signal(SIGPIPE, SIG_IGN);
 
   const fs::path db = dir / "demo.sqlite";
-  ChildProcess service(ZELKO_DEMO_SERVICE_PATH,
-                       {"--bind", "127.0.0.1", "--port", "0", "--db", db.string(), "--matches",
-                        "120", "--seed", "26", "--clock", "14:00", "--speed", "600"},
-                       dir.string());
-  const std::string banner = service.ReadLine(10s).value_or("");
-  const Steady::time_point started = Steady::now();
-  const std::string prefix = "zelko-demo-service listening on http://127.0.0.1:";
-  ASSERT_EQ(banner.rfind(prefix, 0), 0u) << "the demo service did not start: " << banner;
-  const std::string host = "127.0.0.1:" + banner.substr(prefix.size());
+  DemoService demo(db.string(), 26, kStart, dir);
+  ASSERT_TRUE(demo.Listening()) << "the demo service did not start: " << demo.Banner();
 
   CommandPipe commands(dir / "commands");
   ChildProcess cli(ZELKO_CLI_PATH,
-                   {"--service", host, "--data-dir", (dir / "data").string(), "--script",
+                   {"--service", demo.Host(), "--data-dir", (dir / "data").string(), "--script",
                     (dir / "commands").string()},
                    (dir / "cwd").string(), {{"ZELKO_SERVICE", ""}});
   ASSERT_TRUE(commands.Connect(10s)) << "zelko-cli did not open its script";
@@ -198,14 +148,11 @@ TEST(RecordAfternoon, EveryStrangeBetIsGradedByTheServicesFinalScore) {
     }
   };
   int looks = 0;
-  long long ticksSent = 0;
   int simMinute = kStart;
   while (simMinute < kEnd) {
-    std::this_thread::sleep_until(started + kStep * looks);
-    const double realSeconds = std::chrono::duration<double>(Steady::now() - started).count();
-    simMinute = kStart + static_cast<int>(realSeconds * kSpeed / 60);
-    const long long ticks = static_cast<long long>(realSeconds * kSpeed) - ticksSent;
-    ticksSent += ticks;
+    const DemoService::Look now = demo.LookAt(kStep * looks);
+    simMinute = now.minute;
+    const long long ticks = now.ticks;
     commands.Send("tick Timer1 " + std::to_string(ticks) + "\ntick Timer2 " +
                   std::to_string(ticks) + (looks % 3 == 0 ? "\nclick ar" : "") + "\ndump RX\n");
     const json rx = readRx();
@@ -229,8 +176,8 @@ TEST(RecordAfternoon, EveryStrangeBetIsGradedByTheServicesFinalScore) {
   commands.Close();
   const Finished cliDone = cli.Collect(30s);
   ASSERT_EQ(cliDone.exitCode, 0) << cliDone.err;
-  service.Terminate();
-  EXPECT_EQ(service.Collect(10s).exitCode, 0);
+  demo.Process().Terminate();
+  EXPECT_EQ(demo.Process().Collect(10s).exitCode, 0);
 
   // The record, as `zelko-cli record` prints it.
   const auto record = [&](std::vector<std::string> args) {

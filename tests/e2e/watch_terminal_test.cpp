@@ -27,6 +27,7 @@
 #include "app/main_form.h"
 #include "cli/terminal.h"
 #include "cli/watch.h"
+#include "e2e/demo_run.h"
 #include "grid/columns.h"
 #include "support/child_process.h"
 
@@ -119,15 +120,9 @@ class WatchTerminal : public ::testing::Test {
     fs::create_directories(dir_);
     std::signal(SIGPIPE, SIG_IGN);
     // The afternoon runs ten simulated minutes a real second from 15:00, when matches are live.
-    service_.emplace(ZELKO_DEMO_SERVICE_PATH,
-                     std::vector<std::string>{"--bind", "127.0.0.1", "--port", "0", "--db",
-                                              ":memory:", "--matches", "120", "--seed", "12",
-                                              "--clock", "15:00", "--speed", "600"},
-                     dir_.string());
-    const std::string banner = service_->ReadLine(10s).value_or("");
-    const std::string prefix = "zelko-demo-service listening on http://127.0.0.1:";
-    ASSERT_EQ(banner.rfind(prefix, 0), 0u) << "the demo service did not start: " << banner;
-    host_ = "127.0.0.1:" + std::to_string(std::stoi(banner.substr(prefix.size())));
+    service_.emplace(":memory:", 12, 15 * 60, dir_);
+    ASSERT_TRUE(service_->Listening()) << "the demo service did not start: " << service_->Banner();
+    host_ = service_->Host();
   }
   void TearDown() override {
     service_.reset();
@@ -183,7 +178,7 @@ class WatchTerminal : public ::testing::Test {
   }
 
   fs::path dir_;
-  std::optional<test::ChildProcess> service_;
+  std::optional<DemoService> service_;
   std::string host_;
 };
 

@@ -30,10 +30,7 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "app/system_platform.h"
 #include "support/child_process.h"
-#include "support/feed_builder.h"
-#include "support/loopback_server.h"
 #include "ui/alert_desk.h"
 #include "ui/alert_panel.h"
 #include "ui/alert_rules_dialog.h"
@@ -42,108 +39,26 @@
 #include "ui/desktop_notifier.h"
 #include "ui/image_lists.h"
 #include "ui/main_window.h"
+#include "ui/window_harness.h"
 #include "ui/window_settings.h"
 
 using namespace zelko;
 using namespace zelko::ui;
 using zelko::alerts::Alert;
 using zelko::alerts::AlertKind;
-using zelko::testing::Element;
 
 namespace {
 
 constexpr int kMatches = 12;
 QString g_busAddress;
 
-std::string TodayReply() {
-  std::vector<Element> records;
-  for (int i = 0; i < kMatches; ++i) {
-    Element radar;
-    radar.Add("fsum", std::to_string(10000 + 100 * i))
-        .Add("f1", "40")
-        .Add("fx", "30")
-        .Add("f2", "30")
-        .Add("fk1", "2.10")
-        .Add("fkx", "3.20")
-        .Add("fk2", "3.60")
-        .Add("last", "12:00");
-    Element r;
-    r.Add("status", "SOON")
-        .Add("id", "m" + std::to_string(i))
-        .Add("day", "1")
-        .Add("liga", "England. Premier League")
-        .Add("my", "my" + std::to_string(i))
-        .Add("date", "01.06.2025")
-        .Add("vr", std::to_string(10 + i) + ":00")
-        .Add("home", "Home " + std::to_string(i))
-        .Add("away", "Away " + std::to_string(i))
-        .Add("s1", "5000>>6000>>2.10>>")
-        .Add("sx", "5000>>3000>>3.20>>")
-        .Add("s2", "5000>>2000>>3.60>>")
-        .Add("score", "")
-        .Nested("radar", radar);
-    records.push_back(r);
-  }
-  return zelko::testing::Reply(records);
-}
-
-class QuietPlatform final : public SystemPlatform {
- public:
-  explicit QuietPlatform(const std::filesystem::path& dir) : SystemPlatform(Limits(), dir) {}
-  static RequestLimits Limits() {
-    RequestLimits l;
-    l.connectTimeout = std::chrono::milliseconds(2000);
-    l.stallTimeout = std::chrono::milliseconds(5000);
-    return l;
-  }
-  void OpenWithShell(const std::string&) override {}
-  void ShowMessage(const std::string&) override {}
-  void ReportError(const std::string&) override {}
-  void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
-  void CloseMainWindow() override {}
-};
-
-struct Harness {
-  zelko::test::LoopbackServer server;
-  std::unique_ptr<QuietPlatform> platform;
-  std::unique_ptr<MainForm> form;
-  std::unique_ptr<MainWindow> window;
-
-  explicit Harness(const ImageLists& images) {
-    server.http().Get("/refresh/zelko2.4.txt", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("2.4", "text/plain");
-    });
-    server.http().Get("/login/zelko.php", [](const httplib::Request& req, httplib::Response& res) {
-      const std::string menu = req.get_param_value("menu");
-      if (menu == "today") {
-        res.set_content(TodayReply(), "text/plain");
-      } else if (menu == "live") {
-        res.set_content(zelko::testing::Reply({}), "text/plain");
-      } else {
-        res.set_content("Welcome", "text/plain");
-      }
-    });
-    server.Start();
-    platform = std::make_unique<QuietPlatform>(std::filesystem::current_path());
-    form = std::make_unique<MainForm>(*platform, server.HostPort());
-    window = std::make_unique<MainWindow>(*form, *platform, images);
-  }
-
-  template <typename T>
-  T* Find(const char* name) const {
-    T* widget = window->findChild<T*>(QLatin1String(name));
-    if (!widget) qFatal("no widget %s", name);
-    return widget;
-  }
+struct Harness : zelko::test::WindowHarness<> {
+  explicit Harness(const ImageLists& images)
+      : WindowHarness(images, {zelko::test::TodayReply(zelko::test::PlainDay(kMatches))}) {}
 
   bool ShowAndLogin() {
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get())) return false;
-    Find<QLineEdit>("loginedit")->setText(QStringLiteral("demo"));
-    Find<QLineEdit>("passedit")->setText(QStringLiteral("demo"));
-    QTest::mouseClick(Find<QAbstractButton>("spSkinXFormButton7"), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    if (!ShowActive()) return false;
+    LogIn();
     return form->PageActive() == 1 && form->RX2().RowCount() == kMatches;
   }
 
@@ -221,17 +136,14 @@ struct NotificationService {
 
 }  // namespace
 
-class AlertsTest : public QObject {
+class AlertsTest : public zelko::test::WindowTestCase {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir_.isValid());
-    QVERIFY(QDir::setCurrent(dir_.path()));
-    qputenv("XDG_CONFIG_HOME", QDir(dir_.path()).filePath(QStringLiteral("config")).toUtf8());
+    EnterFolder(true);
     QVERIFY(!g_busAddress.isEmpty());
     QVERIFY(QDBusConnection::sessionBus().isConnected());
-    images_ = std::make_unique<ImageLists>();
   }
   void cleanup() {
     QFile::remove(QStringLiteral("log.log"));
@@ -476,10 +388,6 @@ class AlertsTest : public QObject {
     QVERIFY(!panel->isVisible());
     QCOMPARE(button->text(), QStringLiteral("Alerts (1)"));
   }
-
- private:
-  QTemporaryDir dir_;
-  std::unique_ptr<ImageLists> images_;
 };
 
 // The bus is started before the application, so that nothing in Qt reaches the user's session

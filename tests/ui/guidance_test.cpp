@@ -21,8 +21,6 @@
 
 #include "app/main_form.h"
 #include "grid/columns.h"
-#include "support/feed_builder.h"
-#include "support/loopback_server.h"
 #include "ui/card_picture.h"
 #include "ui/card_view.h"
 #include "ui/grid_model.h"
@@ -32,135 +30,63 @@
 #include "ui/qt_platform.h"
 #include "ui/side_grid.h"
 #include "ui/tooltips.h"
+#include "ui/window_harness.h"
 
 using namespace zelko;
 using namespace zelko::ui;
-using zelko::testing::Element;
 
 namespace {
 
 constexpr int kMatches = 10;
 
-std::string Status(int i) {
-  static const char* kStatus[] = {"SOON", "LIVE", "SOON", "FINISH", "CANCEL"};
-  return kStatus[i % 5];
+std::vector<zelko::test::DayMatch> Day() {
+  std::vector<zelko::test::DayMatch> day = zelko::test::CycleDay(kMatches);
+  for (zelko::test::DayMatch& m : day) {
+    m.fx = "35";
+    m.f2 = "25";
+    m.moreRadar = {
+        {"fo25", "85"}, {"fu25", "15"}, {"fs25", "8000"}, {"fko25", "1.80"}, {"fku25", "2.05"}};
+    m.score = m.status == "FINISH" ? "2:1" : "";
+    m.more = {{"score1", m.status == "FINISH" ? "1:0" : ""}};
+  }
+  return day;
 }
 
-std::string TodayReply() {
-  std::vector<Element> records;
-  for (int i = 0; i < kMatches; ++i) {
-    Element radar;
-    radar.Add("fsum", std::to_string(10000 + 100 * i))
-        .Add("f1", "40")
-        .Add("fx", "35")
-        .Add("f2", "25")
-        .Add("fk1", "2.10")
-        .Add("fkx", "3.20")
-        .Add("fk2", "3.60")
-        .Add("fo25", "85")
-        .Add("fu25", "15")
-        .Add("fs25", "8000")
-        .Add("fko25", "1.80")
-        .Add("fku25", "2.05")
-        .Add("last", "12:00");
-    Element r;
-    r.Add("status", Status(i))
-        .Add("id", "m" + std::to_string(i))
-        .Add("day", "1")
-        .Add("liga", "England. Premier League")
-        .Add("my", "my" + std::to_string(i))
-        .Add("date", "01.06.2025")
-        .Add("vr", std::to_string(10 + i) + ":00")
-        .Add("home", "Home " + std::to_string(i))
-        .Add("away", "Away " + std::to_string(i))
-        .Add("s1", "5000>>6000>>2.10>>")
-        .Add("sx", "5000>>3000>>3.20>>")
-        .Add("s2", "5000>>2000>>3.60>>")
-        .Add("score", Status(i) == "FINISH" ? "2:1" : "")
-        .Add("score1", Status(i) == "FINISH" ? "1:0" : "")
-        .Nested("radar", radar);
-    records.push_back(r);
-  }
-  return zelko::testing::Reply(records);
-}
-
-std::string LiveReply() {
-  std::vector<Element> records;
-  for (int i = 0; i < kMatches; ++i) {
-    if (Status(i) != "LIVE") continue;
-    Element r;
-    r.Add("id", "m" + std::to_string(i))
-        .Add("liga", "England. Premier League")
-        .Add("vr", "11:00")
-        .Add("time", "35")
-        .Add("home", "Home " + std::to_string(i))
-        .Add("away", "Away " + std::to_string(i))
-        .Add("score", "1:0")
-        .Add("tv", "-");
-    records.push_back(r);
-  }
-  return zelko::testing::Reply(records);
+zelko::test::ServiceDay Service() {
+  zelko::test::ServiceDay service(zelko::test::TodayReply(Day()),
+                                  zelko::test::LiveReply(Day(), "11:00"));
+  service.routes = [](httplib::Server& http) {
+    http.Get("/bf/bffa.php", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("<last>12:07</last>", "text/plain");
+    });
+  };
+  return service;
 }
 
 // The window on its own loopback service with the executable's platform, wired as main() wires
 // it; a program "opens" a file when `programTakesFiles` says so.
-struct Harness {
-  zelko::test::LoopbackServer server;
-  std::unique_ptr<QtPlatform> platform;
-  std::unique_ptr<MainForm> form;
-  std::unique_ptr<MainWindow> window;
+struct Harness : zelko::test::WindowHarness<QtPlatform> {
   std::vector<QUrl> handedOver;
   bool programTakesFiles = true;
 
-  explicit Harness(const ImageLists& images) {
-    server.http().Get("/refresh/zelko2.4.txt", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("2.4", "text/plain");
-    });
-    server.http().Get("/login/zelko.php", [](const httplib::Request& req, httplib::Response& res) {
-      const std::string menu = req.get_param_value("menu");
-      if (menu == "today") {
-        res.set_content(TodayReply(), "text/plain");
-      } else if (menu == "live") {
-        res.set_content(LiveReply(), "text/plain");
-      } else {
-        res.set_content("Welcome", "text/plain");
-      }
-    });
-    server.http().Get("/bf/bffa.php", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("<last>12:07</last>", "text/plain");
-    });
-    server.Start();
-    RequestLimits limits;
-    limits.connectTimeout = std::chrono::milliseconds(2000);
-    limits.stallTimeout = std::chrono::milliseconds(5000);
-    platform = std::make_unique<QtPlatform>(limits, std::filesystem::current_path());
-    platform->SetInteractive(false);
-    platform->SetOpener([this](const QUrl& url) {
+  explicit Harness(const ImageLists& images) : WindowHarness(Service()) {
+    auto own = std::make_unique<QtPlatform>(zelko::test::LoopbackLimits(),
+                                            std::filesystem::current_path());
+    own->SetInteractive(false);
+    own->SetOpener([this](const QUrl& url) {
       handedOver.push_back(url);
       return programTakesFiles;
     });
-    form = std::make_unique<MainForm>(*platform, server.HostPort());
-    window = std::make_unique<MainWindow>(*form, *platform, images);
+    Open(images, std::move(own));
     platform->SetMainWindow(window.get());
     platform->SetOpenListener([this](const std::string& target, const QUrl& url, bool opened) {
       window->NoteOpened(target, url, opened);
     });
   }
 
-  template <typename T>
-  T* Find(const char* name) const {
-    T* widget = window->findChild<T*>(QLatin1String(name));
-    if (!widget) qFatal("no widget %s", name);
-    return widget;
-  }
-
   bool ShowAndLogin() {
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get())) return false;
-    Find<QLineEdit>("loginedit")->setText(QStringLiteral("demo"));
-    Find<QLineEdit>("passedit")->setText(QStringLiteral("demo"));
-    QTest::mouseClick(Find<QAbstractButton>("spSkinXFormButton7"), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    if (!ShowExposed()) return false;
+    LogIn();
     return form->RX2().RowCount() == kMatches;
   }
 
@@ -199,15 +125,11 @@ QString Tip(const GridTable& grid, int column, int row) {
 
 }  // namespace
 
-class GuidanceTest : public QObject {
+class GuidanceTest : public zelko::test::WindowTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QVERIFY(dir_.isValid());
-    QVERIFY(QDir::setCurrent(dir_.path()));
-    images_ = std::make_unique<ImageLists>();
-  }
+  void initTestCase() { EnterFolder(false); }
 
   // Every part drawn on a card, in both views and for every status, answers with a tooltip of
   // its own at its place on the card.
@@ -520,10 +442,6 @@ class GuidanceTest : public QObject {
     QVERIFY(numbered.height() > plain.height());
     QVERIFY(CardPicture(grid, -1, CardMode::Score, *images_, false) != plain);
   }
-
- private:
-  QTemporaryDir dir_;
-  std::unique_ptr<ImageLists> images_;
 };
 
 QTEST_MAIN(GuidanceTest)

@@ -14,19 +14,16 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "app/system_platform.h"
 #include "grid/columns.h"
 #include "grid/flags.h"
-#include "support/feed_builder.h"
-#include "support/loopback_server.h"
 #include "ui/card_view.h"
 #include "ui/grid_model.h"
 #include "ui/image_lists.h"
 #include "ui/main_window.h"
+#include "ui/window_harness.h"
 
 using namespace zelko;
 using namespace zelko::ui;
-using zelko::testing::Element;
 
 namespace {
 
@@ -46,49 +43,21 @@ constexpr Match kMatches[] = {
 };
 
 std::string TodayReply() {
-  std::vector<Element> records;
-  int i = 0;
-  for (const Match& m : kMatches) {
-    Element radar;
-    radar.Add("fsum", "25000")
-        .Add("f1", "40")
-        .Add("fx", "30")
-        .Add("f2", "30")
-        .Add("fk1", "2.10")
-        .Add("fkx", "3.20")
-        .Add("fk2", "3.60")
-        .Add("last", "12:00");
-    Element r;
-    r.Add("status", "SOON")
-        .Add("id", "m" + std::to_string(i))
-        .Add("day", "1")
-        .Add("liga", m.league)
-        .Add("my", "my" + std::to_string(i))
-        .Add("date", "01.06.2025")
-        .Add("vr", std::to_string(12 + i) + ":30")
-        .Add("home", m.home)
-        .Add("away", m.away)
-        .Add("s1", "125000>>6000>>2.10>>")
-        .Add("sx", "85000>>3000>>3.20>>")
-        .Add("s2", "95000>>2000>>3.60>>")
-        .Add("score", "")
-        .Nested("radar", radar);
-    records.push_back(r);
-    ++i;
+  std::vector<zelko::test::DayMatch> day;
+  for (const Match& match : kMatches) {
+    zelko::test::DayMatch m = zelko::test::PlainMatch(static_cast<int>(day.size()));
+    m.league = match.league;
+    m.home = match.home;
+    m.away = match.away;
+    m.vr = std::to_string(12 + day.size()) + ":30";
+    m.s1 = "125000>>6000>>2.10>>";
+    m.sx = "85000>>3000>>3.20>>";
+    m.s2 = "95000>>2000>>3.60>>";
+    m.fsum = "25000";
+    day.push_back(m);
   }
-  return zelko::testing::Reply(records);
+  return zelko::test::TodayReply(day);
 }
-
-class QuietPlatform final : public SystemPlatform {
- public:
-  QuietPlatform() : SystemPlatform(RequestLimits(), std::filesystem::current_path()) {}
-  void OpenWithShell(const std::string&) override {}
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  void ReportError(const std::string& text) override { messages.push_back(text); }
-  void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
-  void CloseMainWindow() override {}
-  std::vector<std::string> messages;
-};
 
 // Blocks of scale x scale pixels that are not all one colour: none in a picture blown up from
 // a smaller one, many in one drawn at the screen's pixels.
@@ -173,36 +142,19 @@ class HiDpiTest : public QObject {
   }
 
   void theBoardIsDrawnWholeAtTheScale() {
-    zelko::test::LoopbackServer server;
-    server.http().Get("/refresh/zelko2.4.txt", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("2.4", "text/plain");
-    });
-    server.http().Get("/login/zelko.php", [](const httplib::Request& req, httplib::Response& res) {
-      const std::string menu = req.get_param_value("menu");
-      if (menu == "today") {
-        res.set_content(TodayReply(), "text/plain");
-      } else if (menu == "live") {
-        res.set_content(zelko::testing::Reply({}), "text/plain");
-      } else {
-        res.set_content("Welcome", "text/plain");
-      }
-    });
-    server.Start();
-    QuietPlatform platform;
-    MainForm form(platform, server.HostPort());
     const ImageLists images;
-    MainWindow window(form, platform, images);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    zelko::test::WindowHarness<> h(images, {TodayReply()});
+    MainForm& form = *h.form;
+    MainWindow& window = *h.window;
+    QVERIFY(h.ShowExposed());
     const QImage login = window.grab().toImage();
     QCOMPARE(login.size(), (QSizeF(window.size()) * scale_).toSize());
     Save(login, "login");
 
-    window.findChild<QLineEdit*>(QStringLiteral("loginedit"))->setText(QStringLiteral("demo"));
-    window.findChild<QLineEdit*>(QStringLiteral("passedit"))->setText(QStringLiteral("demo"));
-    window.findChild<QAbstractButton*>(QStringLiteral("spSkinXFormButton7"))->click();
+    h.LogIn();
     QCOMPARE(form.PageActive(), 1);
-    QVERIFY(platform.messages.empty());
+    QVERIFY(h.platform->messages.empty());
+    QVERIFY(h.platform->errors.empty());
     const int rows = static_cast<int>(std::size(kMatches));
     QCOMPARE(form.RX2().RowCount(), rows);
     QTest::qWait(100);

@@ -22,126 +22,31 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "app/system_platform.h"
 #include "grid/columns.h"
-#include "support/feed_builder.h"
-#include "support/loopback_server.h"
 #include "ui/card_view.h"
 #include "ui/image_lists.h"
 #include "ui/main_window.h"
 #include "ui/match_chart_window.h"
 #include "ui/shortcuts.h"
+#include "ui/window_harness.h"
 #include "ui/window_settings.h"
 
 using namespace zelko;
 using namespace zelko::ui;
-using zelko::testing::Element;
 
 namespace {
 
 constexpr int kMatches = 12;
 
-std::string TodayReply() {
-  std::vector<Element> records;
-  for (int i = 0; i < kMatches; ++i) {
-    Element radar;
-    radar.Add("fsum", std::to_string(10000 + 100 * i))
-        .Add("f1", "40")
-        .Add("fx", "30")
-        .Add("f2", "30")
-        .Add("fk1", "2.10")
-        .Add("fkx", "3.20")
-        .Add("fk2", "3.60")
-        .Add("last", "12:00");
-    Element r;
-    r.Add("status", "SOON")
-        .Add("id", "m" + std::to_string(i))
-        .Add("day", "1")
-        .Add("liga", "England. Premier League")
-        .Add("my", "my" + std::to_string(i))
-        .Add("date", "01.06.2025")
-        .Add("vr", std::to_string(10 + i) + ":00")
-        .Add("home", "Home " + std::to_string(i))
-        .Add("away", "Away " + std::to_string(i))
-        .Add("s1", "5000>>6000>>2.10>>")
-        .Add("sx", "5000>>3000>>3.20>>")
-        .Add("s2", "5000>>2000>>3.60>>")
-        .Add("score", "")
-        .Nested("radar", radar);
-    records.push_back(r);
-  }
-  return zelko::testing::Reply(records);
-}
+struct Harness : zelko::test::WindowHarness<> {
+  explicit Harness(const ImageLists& images)
+      : WindowHarness(images, {zelko::test::TodayReply(zelko::test::PlainDay(kMatches))}) {}
 
-class RecordingPlatform final : public SystemPlatform {
- public:
-  explicit RecordingPlatform(const std::filesystem::path& dir) : SystemPlatform(Limits(), dir) {}
-  static RequestLimits Limits() {
-    RequestLimits l;
-    l.connectTimeout = std::chrono::milliseconds(2000);
-    l.stallTimeout = std::chrono::milliseconds(5000);
-    return l;
-  }
-  void OpenWithShell(const std::string& target) override { opened.push_back(target); }
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  void ReportError(const std::string& text) override { errors.push_back(text); }
-  void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
-  void CloseMainWindow() override {}
-
-  std::vector<std::string> opened, messages, errors;
-};
-
-struct Harness {
-  zelko::test::LoopbackServer server;
-  std::unique_ptr<RecordingPlatform> platform;
-  std::unique_ptr<MainForm> form;
-  std::unique_ptr<MainWindow> window;
-
-  explicit Harness(const ImageLists& images) {
-    server.http().Get("/refresh/zelko2.4.txt", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("2.4", "text/plain");
-    });
-    server.http().Get("/login/zelko.php", [](const httplib::Request& req, httplib::Response& res) {
-      const std::string menu = req.get_param_value("menu");
-      if (menu == "today") {
-        res.set_content(TodayReply(), "text/plain");
-      } else if (menu == "live") {
-        res.set_content(zelko::testing::Reply({}), "text/plain");
-      } else {
-        res.set_content("Welcome", "text/plain");
-      }
-    });
-    server.Start();
-    platform = std::make_unique<RecordingPlatform>(std::filesystem::current_path());
-    form = std::make_unique<MainForm>(*platform, server.HostPort());
-    window = std::make_unique<MainWindow>(*form, *platform, images);
-  }
-
-  template <typename T>
-  T* Find(const char* name) const {
-    T* widget = window->findChild<T*>(QLatin1String(name));
-    if (!widget) qFatal("no widget %s", name);
-    return widget;
-  }
-
-  bool Show() {
-    window->show();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window.get());
-  }
+  bool Show() { return ShowActive(); }
   bool ShowAndLogin() {
     if (!Show()) return false;
-    Find<QLineEdit>("loginedit")->setText(QStringLiteral("demo"));
-    Find<QLineEdit>("passedit")->setText(QStringLiteral("demo"));
-    QTest::mouseClick(Find<QAbstractButton>("spSkinXFormButton7"), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    LogIn();
     return form->PageActive() == 1;
-  }
-  // A key as the user presses it: to whatever has the keyboard in the window.
-  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target ? target : window.get(), static_cast<Qt::Key>(key), modifiers);
-    QCoreApplication::processEvents();
   }
   std::size_t TodayRequests() const {
     const auto requests = server.Requests();
@@ -158,17 +63,11 @@ struct Harness {
 
 }  // namespace
 
-class KeyboardTest : public QObject {
+class KeyboardTest : public zelko::test::WindowTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QVERIFY(dir_.isValid());
-    QVERIFY(QDir::setCurrent(dir_.path()));
-    // The window's places go to a settings folder of the test's own.
-    qputenv("XDG_CONFIG_HOME", QDir(dir_.path()).filePath(QStringLiteral("config")).toUtf8());
-    images_ = std::make_unique<ImageLists>();
-  }
+  void initTestCase() { EnterFolder(true); }
   void cleanup() {
     QFile::remove(QStringLiteral("log.log"));
     QFile::remove(WindowSettingsFile());
@@ -426,9 +325,6 @@ class KeyboardTest : public QObject {
 
  private:
   static QLineEdit* Find(const Harness& h, const char* name) { return h.Find<QLineEdit>(name); }
-
-  QTemporaryDir dir_;
-  std::unique_ptr<ImageLists> images_;
 };
 
 QTEST_MAIN(KeyboardTest)

@@ -25,160 +25,71 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "app/system_platform.h"
 #include "grid/columns.h"
 #include "history/data_dir.h"
 #include "history/history_store.h"
 #include "record/signal_record.h"
-#include "support/feed_builder.h"
-#include "support/loopback_server.h"
 #include "ui/card_view.h"
 #include "ui/image_lists.h"
 #include "ui/main_window.h"
 #include "ui/match_chart_window.h"
 #include "ui/record_page.h"
+#include "ui/window_harness.h"
 
 using namespace zelko;
 using namespace zelko::ui;
-using zelko::testing::Element;
 
 namespace {
 
 constexpr int kMatches = 30;
 
-std::string Status(int i) {
-  static const char* kStatus[] = {"SOON", "LIVE", "SOON", "FINISH", "CANCEL"};
-  return kStatus[i % 5];
-}
-
-std::string TodayReply() {
-  std::vector<Element> records;
+std::vector<zelko::test::DayMatch> Day() {
+  std::vector<zelko::test::DayMatch> day = zelko::test::CycleDay(kMatches);
   for (int i = 0; i < kMatches; ++i) {
-    Element radar;
-    radar.Add("fsum", std::to_string(10000 + 100 * i))
-        .Add("f1", "40")
-        .Add("fx", "30")
-        .Add("f2", "30")
-        .Add("fk1", "2.10")
-        .Add("fkx", "3.20")
-        .Add("fk2", "3.60")
-        .Add("last", "12:00");
-    Element r;
-    r.Add("status", Status(i))
-        .Add("id", "m" + std::to_string(i))
-        .Add("day", "1")
-        .Add("liga", i % 2 ? "England. Premier League" : "Spain. Primera")
-        .Add("my", "my" + std::to_string(i))
-        .Add("date", "01.06.2025")
-        .Add("vr", std::to_string(10 + i % 12) + ":00")
-        .Add("home", "Home " + std::to_string(i))
-        .Add("away", "Away " + std::to_string(i))
-        .Add("s1", "5000>>6000>>2.10>>")
-        .Add("sx", "5000>>3000>>3.20>>")
-        .Add("s2", "5000>>2000>>3.60>>")
-        .Add("score", Status(i) == "SOON" ? "" : "1:0")
-        .Nested("radar", radar);
-    records.push_back(r);
+    zelko::test::DayMatch& m = day[static_cast<std::size_t>(i)];
+    m.league = i % 2 ? "England. Premier League" : "Spain. Primera";
+    m.vr = std::to_string(10 + i % 12) + ":00";
+    m.score = m.status == "SOON" ? "" : "1:0";
   }
-  return zelko::testing::Reply(records);
+  return day;
 }
 
-std::string LiveReply() {
-  std::vector<Element> records;
-  for (int i = 0; i < kMatches; ++i) {
-    if (Status(i) != "LIVE") continue;
-    Element r;
-    r.Add("id", "m" + std::to_string(i))
-        .Add("liga", "England. Premier League")
-        .Add("vr", "10:00")
-        .Add("time", "35")
-        .Add("home", "Home " + std::to_string(i))
-        .Add("away", "Away " + std::to_string(i))
-        .Add("score", "1:0")
-        .Add("tv", "-");
-    records.push_back(r);
-  }
-  return zelko::testing::Reply(records);
+zelko::test::ServiceDay Service() {
+  zelko::test::ServiceDay service(zelko::test::TodayReply(Day()),
+                                  zelko::test::LiveReply(Day(), "10:00"));
+  service.checkPassword = true;
+  return service;
 }
 
-// The system platform with the window's dialogs recorded instead of shown.
-class WindowTestPlatform final : public SystemPlatform {
- public:
-  explicit WindowTestPlatform(const std::filesystem::path& dir) : SystemPlatform(Limits(), dir) {}
-  static RequestLimits Limits() {
-    RequestLimits l;
-    l.connectTimeout = std::chrono::milliseconds(2000);
-    l.stallTimeout = std::chrono::milliseconds(5000);
-    return l;
-  }
-  void OpenWithShell(const std::string& target) override { opened.push_back(target); }
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  void ReportError(const std::string& text) override { errors.push_back(text); }
-  void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
-  void CloseMainWindow() override { closed = true; }
-
-  std::vector<std::string> opened, messages, errors;
-  bool closed = false;
-};
-
-// One window on its own loopback service, in the test's working directory.
-struct Harness {
-  zelko::test::LoopbackServer server;
-  std::unique_ptr<WindowTestPlatform> platform;
-  std::unique_ptr<MainForm> form;
-  std::unique_ptr<MainWindow> window;
-
-  explicit Harness(const ImageLists& images) {
-    server.http().Get("/refresh/zelko2.4.txt", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("2.4", "text/plain");
-    });
-    server.http().Get("/login/zelko.php", [](const httplib::Request& req, httplib::Response& res) {
-      const std::string menu = req.get_param_value("menu");
-      if (menu == "today") {
-        res.set_content(TodayReply(), "text/plain");
-      } else if (menu == "live") {
-        res.set_content(LiveReply(), "text/plain");
-      } else {
-        const bool ok =
-            req.get_param_value("login") == "demo" && req.get_param_value("pass") == "demo";
-        res.set_content(ok ? "Welcome" : "Login Fail", "text/plain");
-      }
-    });
-    server.Start();
-    platform = std::make_unique<WindowTestPlatform>(std::filesystem::current_path());
-    form = std::make_unique<MainForm>(*platform, server.HostPort());
-    window = std::make_unique<MainWindow>(*form, *platform, images);
-  }
-
-  template <typename T>
-  T* Find(const char* name) const {
-    T* widget = window->findChild<T*>(QLatin1String(name));
-    if (!widget) qFatal("no widget %s", name);
-    return widget;
-  }
+// One window on its own loopback service, in the test's working directory; the service
+// welcomes demo/demo only.
+struct Harness : zelko::test::WindowHarness<> {
+  explicit Harness(const ImageLists& images) : WindowHarness(images, Service()) {}
 
   bool ShowAndLogin(const char* password = "demo") {
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get())) return false;
-    Find<QLineEdit>("loginedit")->setText(QStringLiteral("demo"));
-    Find<QLineEdit>("passedit")->setText(QString::fromLatin1(password));
-    QTest::mouseClick(Find<QAbstractButton>("spSkinXFormButton7"), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    if (!ShowExposed()) return false;
+    LogIn(QString::fromLatin1(password));
     return true;
   }
 };
 
+// A signal record on a history store of its own, in a folder of its own.
+struct RecordFile {
+  QTemporaryDir data;
+  std::filesystem::path file =
+      std::filesystem::path(data.path().toStdString()) / zelko::history::kStoreFileName;
+  std::unique_ptr<zelko::history::HistoryStore> store =
+      zelko::history::HistoryStore::Open(file, 1'797'163'200).store;
+  std::unique_ptr<zelko::record::SignalRecord> record = zelko::record::SignalRecord::Open(file);
+};
+
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public zelko::test::WindowTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QVERIFY(dir_.isValid());
-    QVERIFY(QDir::setCurrent(dir_.path()));
-    images_ = std::make_unique<ImageLists>();
-  }
+  void initTestCase() { EnterFolder(false); }
   void cleanup() { QFile::remove(QStringLiteral("log.log")); }
 
   void opensOnTheLoginPageWithTheSavedCredentials() {
@@ -410,12 +321,9 @@ class MainWindowTest : public QObject {
   // The Record tab comes after the form's own; the form's page sync leaves it open until the
   // form's page changes.
   void theRecordTabStaysOpenUntilTheFormsPageChanges() {
-    QTemporaryDir data;
-    const std::filesystem::path file =
-        std::filesystem::path(data.path().toStdString()) / zelko::history::kStoreFileName;
-    auto store = zelko::history::HistoryStore::Open(file, 1'797'163'200).store;
-    QVERIFY(store != nullptr);
-    auto record = zelko::record::SignalRecord::Open(file);
+    RecordFile file;
+    QVERIFY(file.store != nullptr);
+    const std::unique_ptr<zelko::record::SignalRecord>& record = file.record;
     Harness h(*images_);
     QTabWidget* page = h.window->Pages();
     h.window->SetSignalRecord(nullptr);
@@ -435,12 +343,9 @@ class MainWindowTest : public QObject {
 
   // A click on a graded signal opens the chart window of its match.
   void aSignalOfTheRecordOpensItsMatchsChart() {
-    QTemporaryDir data;
-    const std::filesystem::path file =
-        std::filesystem::path(data.path().toStdString()) / zelko::history::kStoreFileName;
-    auto store = zelko::history::HistoryStore::Open(file, 1'797'163'200).store;
-    QVERIFY(store != nullptr);
-    auto record = zelko::record::SignalRecord::Open(file);
+    RecordFile file;
+    QVERIFY(file.store != nullptr);
+    const std::unique_ptr<zelko::record::SignalRecord>& record = file.record;
     zelko::record::Signal signal;
     signal.matchId = "4711";
     signal.home = "Arsenal";
@@ -470,10 +375,6 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(signalTable->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_COMPARE(charts(), std::vector<std::string>{"4711"});
   }
-
- private:
-  QTemporaryDir dir_;
-  std::unique_ptr<ImageLists> images_;
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -118,6 +118,14 @@ QStringList CsvLines(const QString& file) {
   return QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The chart window of the day's match, on a form that reaches no service.
+struct DayChart {
+  Day day;
+  testing::FakePlatform platform;
+  MainForm form{platform, "127.0.0.1:1"};
+  MatchChartWindow window{form, day.history.get(), "m1"};
+};
+
 }  // namespace
 
 class MatchChartTest : public QObject {
@@ -125,10 +133,8 @@ class MatchChartTest : public QObject {
 
  private slots:
   void theOddsOfTheDayWithTheOpeningMarked() {
-    Day day;
-    testing::FakePlatform platform;
-    MainForm form(platform, "127.0.0.1:1");
-    MatchChartWindow window(form, day.history.get(), "m1");
+    DayChart chart;
+    MatchChartWindow& window = chart.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -163,10 +169,8 @@ class MatchChartTest : public QObject {
   }
 
   void markersForKickOffGoalsSignalsAndVerdicts() {
-    Day day;
-    testing::FakePlatform platform;
-    MainForm form(platform, "127.0.0.1:1");
-    MatchChartWindow window(form, day.history.get(), "m1");
+    DayChart chart;
+    MatchChartWindow& window = chart.window;
     const auto& markers = window.Markers();
     QCOMPARE(Count(markers, MarkerKind::KickOff), 1);
     QCOMPARE(Count(markers, MarkerKind::Goal), 1);
@@ -207,10 +211,8 @@ class MatchChartTest : public QObject {
   }
 
   void moneyStackedAndItsShare() {
-    Day day;
-    testing::FakePlatform platform;
-    MainForm form(platform, "127.0.0.1:1");
-    MatchChartWindow window(form, day.history.get(), "m1");
+    DayChart chart;
+    MatchChartWindow& window = chart.window;
     const history::SnapshotFigures last = FiguresAt(kSnapshots - 1);
     const auto areas = window.MoneyChart()->series();
     QCOMPARE(areas.size(), 3);
@@ -234,10 +236,8 @@ class MatchChartTest : public QObject {
   }
 
   void theLiveStatisticsNowAndOverTheMatch() {
-    Day day;
-    testing::FakePlatform platform;
-    MainForm form(platform, "127.0.0.1:1");
-    MatchChartWindow window(form, day.history.get(), "m1");
+    DayChart chart;
+    MatchChartWindow& window = chart.window;
     QTableWidget* table = window.StatisticsTable();
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("55 %"));
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("45 %"));
@@ -251,10 +251,8 @@ class MatchChartTest : public QObject {
   }
 
   void valuesOnHover() {
-    Day day;
-    testing::FakePlatform platform;
-    MainForm form(platform, "127.0.0.1:1");
-    MatchChartWindow window(form, day.history.get(), "m1");
+    DayChart chart;
+    MatchChartWindow& window = chart.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.ValuesAt(At(0) - 60).isEmpty());
@@ -273,10 +271,8 @@ class MatchChartTest : public QObject {
   }
 
   void exportsCsvAndPng() {
-    Day day;
-    testing::FakePlatform platform;
-    MainForm form(platform, "127.0.0.1:1");
-    MatchChartWindow window(form, day.history.get(), "m1");
+    DayChart chart;
+    MatchChartWindow& window = chart.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTemporaryDir out;
@@ -321,10 +317,10 @@ class MatchChartTest : public QObject {
   }
 
   void aRefreshTheFormTellsOfIsDrawn() {
-    Day day;
-    testing::FakePlatform platform;
-    MainForm form(platform, "127.0.0.1:1");
-    MatchChartWindow window(form, day.history.get(), "m1");
+    DayChart chart;
+    MatchChartWindow& window = chart.window;
+    Day& day = chart.day;
+    MainForm& form = chart.form;
     QCOMPARE(Named<QLineSeries>(window.OddsChart(), QStringLiteral("W1"))->count(), kSnapshots);
 
     day.history->Store()->Begin();

@@ -18,20 +18,17 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "app/system_platform.h"
 #include "feed/codec.h"
 #include "grid/columns.h"
-#include "support/feed_builder.h"
-#include "support/loopback_server.h"
 #include "ui/card_view.h"
 #include "ui/image_lists.h"
 #include "ui/legend_dialog.h"
 #include "ui/main_window.h"
 #include "ui/search_bar.h"
+#include "ui/window_harness.h"
 
 using namespace zelko;
 using namespace zelko::ui;
-using zelko::testing::Element;
 
 namespace {
 
@@ -53,111 +50,26 @@ constexpr Fixture kDay[] = {
 };
 constexpr int kMatches = static_cast<int>(std::size(kDay));
 
+// The service speaks Windows-1251.
 std::string TodayReply() {
-  std::vector<Element> records;
+  std::vector<zelko::test::DayMatch> day = zelko::test::PlainDay(kMatches);
   for (int i = 0; i < kMatches; ++i) {
-    Element radar;
-    radar.Add("fsum", std::to_string(10000 + 100 * i))
-        .Add("f1", "40")
-        .Add("fx", "30")
-        .Add("f2", "30")
-        .Add("fk1", "2.10")
-        .Add("fkx", "3.20")
-        .Add("fk2", "3.60")
-        .Add("last", "12:00");
-    Element r;
-    r.Add("status", i == 2 ? "FINISH" : "SOON")
-        .Add("id", "m" + std::to_string(i))
-        .Add("day", "1")
-        .Add("liga", kDay[i].league)
-        .Add("my", "my" + std::to_string(i))
-        .Add("date", "01.06.2025")
-        .Add("vr", std::to_string(10 + i) + ":00")
-        .Add("home", kDay[i].home)
-        .Add("away", kDay[i].away)
-        .Add("s1", "5000>>6000>>2.10>>")
-        .Add("sx", "5000>>3000>>3.20>>")
-        .Add("s2", "5000>>2000>>3.60>>")
-        .Add("score", "")
-        .Nested("radar", radar);
-    records.push_back(r);
+    zelko::test::DayMatch& m = day[static_cast<std::size_t>(i)];
+    if (i == 2) m.status = "FINISH";
+    m.league = kDay[i].league;
+    m.home = kDay[i].home;
+    m.away = kDay[i].away;
   }
-  // The service speaks Windows-1251.
-  return Utf8ToCp1251(zelko::testing::Reply(records));
+  return Utf8ToCp1251(zelko::test::TodayReply(day));
 }
 
-class QuietPlatform final : public SystemPlatform {
- public:
-  explicit QuietPlatform(const std::filesystem::path& dir) : SystemPlatform(Limits(), dir) {}
-  static RequestLimits Limits() {
-    RequestLimits l;
-    l.connectTimeout = std::chrono::milliseconds(2000);
-    l.stallTimeout = std::chrono::milliseconds(5000);
-    return l;
-  }
-  void OpenWithShell(const std::string&) override {}
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  void ReportError(const std::string& text) override { errors.push_back(text); }
-  void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
-  void CloseMainWindow() override {}
+struct Harness : zelko::test::WindowHarness<> {
+  explicit Harness(const ImageLists& images) : WindowHarness(images, {TodayReply()}) {}
 
-  std::vector<std::string> messages, errors;
-};
-
-struct Harness {
-  zelko::test::LoopbackServer server;
-  std::unique_ptr<QuietPlatform> platform;
-  std::unique_ptr<MainForm> form;
-  std::unique_ptr<MainWindow> window;
-
-  explicit Harness(const ImageLists& images) {
-    server.http().Get("/refresh/zelko2.4.txt", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("2.4", "text/plain");
-    });
-    server.http().Get("/login/zelko.php", [](const httplib::Request& req, httplib::Response& res) {
-      const std::string menu = req.get_param_value("menu");
-      if (menu == "today") {
-        res.set_content(TodayReply(), "text/plain");
-      } else if (menu == "live") {
-        res.set_content(zelko::testing::Reply({}), "text/plain");
-      } else {
-        res.set_content("Welcome", "text/plain");
-      }
-    });
-    server.Start();
-    platform = std::make_unique<QuietPlatform>(std::filesystem::current_path());
-    form = std::make_unique<MainForm>(*platform, server.HostPort());
-    window = std::make_unique<MainWindow>(*form, *platform, images);
-  }
-
-  template <typename T>
-  T* Find(const char* name) const {
-    T* widget = window->findChild<T*>(QLatin1String(name));
-    if (!widget) qFatal("no widget %s", name);
-    return widget;
-  }
   bool ShowAndLogin() {
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get())) return false;
-    Find<QLineEdit>("loginedit")->setText(QStringLiteral("demo"));
-    Find<QLineEdit>("passedit")->setText(QStringLiteral("demo"));
-    QTest::mouseClick(Find<QAbstractButton>("spSkinXFormButton7"), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    if (!ShowActive()) return false;
+    LogIn();
     return form->PageActive() == 1;
-  }
-  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target ? target : window.get(), static_cast<Qt::Key>(key), modifiers);
-    QCoreApplication::processEvents();
-  }
-  // Typed key by key as a keyboard with that layout types it; QTest's own typing knows only
-  // ASCII.
-  static void Type(QWidget* target, const QString& text) {
-    for (const QChar ch : text) {
-      QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-      QCoreApplication::processEvents();
-    }
   }
   QLineEdit* Search() const { return Find<QLineEdit>("search"); }
   QComboBox* Leagues() const { return Find<QComboBox>("league"); }
@@ -195,16 +107,11 @@ struct Harness {
 
 }  // namespace
 
-class SearchTest : public QObject {
+class SearchTest : public zelko::test::WindowTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QVERIFY(dir_.isValid());
-    QVERIFY(QDir::setCurrent(dir_.path()));
-    qputenv("XDG_CONFIG_HOME", QDir(dir_.path()).filePath(QStringLiteral("config")).toUtf8());
-    images_ = std::make_unique<ImageLists>();
-  }
+  void initTestCase() { EnterFolder(true); }
   void cleanup() { QFile::remove(QStringLiteral("log.log")); }
 
   void typingNarrowsTheCardsAndClearingGivesTheBoardBack() {
@@ -384,10 +291,6 @@ class SearchTest : public QObject {
     h.window->ShowLegend();
     QVERIFY(h.window->Legend()->Html().contains(QStringLiteral("<b>Find</b> (Ctrl+K)")));
   }
-
- private:
-  QTemporaryDir dir_;
-  std::unique_ptr<ImageLists> images_;
 };
 
 QTEST_MAIN(SearchTest)

@@ -32,6 +32,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_platform.h"
 #include "ui/transfer_guard.h"
+#include "ui/window_harness.h"
 
 using namespace zelko;
 using namespace zelko::ui;
@@ -190,15 +191,11 @@ class PaintCounter final : public QObject {
 
 }  // namespace
 
-class TransferTest : public QObject {
+class TransferTest : public zelko::test::WindowTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QVERIFY(dir_.isValid());
-    QVERIFY(QDir::setCurrent(dir_.path()));
-    images_ = std::make_unique<ImageLists>();
-  }
+  void initTestCase() { EnterFolder(false); }
 
   void theWindowPaintsAndResizesWhileARequestWaits() {
     Harness h(*images_);
@@ -370,10 +367,6 @@ class TransferTest : public QObject {
     QCOMPARE(service.todayRequests.load(), 1);
     QVERIFY2(child.Stderr().find("message") == std::string::npos, child.Stderr().c_str());
   }
-
- private:
-  QTemporaryDir dir_;
-  std::unique_ptr<ImageLists> images_;
 };
 
 namespace {
