@@ -9,12 +9,13 @@
 #include "history/history_fixture.h"
 #include "history/market_history.h"
 #include "support/fake_platform.h"
+#include "support/temp_dir.h"
 
 namespace zelko::cli {
 namespace {
 
 using history::testing::FillBoard;
-using history::testing::TempDir;
+using test::TempDir;
 
 constexpr std::int64_t kNoon = 1'797'163'200;
 
@@ -51,7 +52,7 @@ class HistoryCommandsTest : public ::testing::Test {
                          kNoon + 300);
   }
 
-  TempDir temp_;
+  TempDir temp_{"zelko-cli-history"};
   history::HistoryOptions options_;
   GridTable rx_{"RX", RxColumns()};
   GridTable live_{"LiveGrid", LiveGridColumns()};

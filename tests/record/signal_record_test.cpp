@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "history/history_fixture.h"
+#include "support/temp_dir.h"
 
 namespace zelko::record {
 namespace {
 
-using history::testing::TempDir;
+using test::TempDir;
 
 constexpr std::int64_t kNow = 1'800'000'000;
 
@@ -40,7 +41,7 @@ class SignalRecordTest : public ::testing::Test {
     return signal;
   }
 
-  TempDir dir_;
+  TempDir dir_{"zelko-record"};
   std::filesystem::path file_;
   std::unique_ptr<history::HistoryStore> store_;
   std::unique_ptr<SignalRecord> record_;
