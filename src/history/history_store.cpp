@@ -1,13 +1,7 @@
 #include "history/history_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <system_error>
 #include <utility>
@@ -15,78 +9,6 @@
 #include "history/snapshot_codec.h"
 
 namespace zelko::history {
-
-// A prepared statement, reset after each use.
-class HistoryStore::Statement {
- public:
-  Statement(const HistoryStore& store, const char* sql) : store_(store) {
-    const int rc =
-        sqlite3_prepare_v3(store.db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
-    if (rc != SQLITE_OK) store.Fail(rc, sql);
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  Statement& Bind(int index, std::int64_t value) {
-    Check(sqlite3_bind_int64(stmt_, index, value));
-    return *this;
-  }
-  Statement& Bind(int index, std::string_view text) {
-    Check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                            SQLITE_TRANSIENT));
-    return *this;
-  }
-  // The bytes stay where they are until the statement is reset.
-  Statement& BindStaticBlob(int index, std::string_view bytes) {
-    Check(sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
-                            SQLITE_STATIC));
-    return *this;
-  }
-  Statement& BindBlob(int index, std::string_view bytes) {
-    Check(sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
-                            SQLITE_TRANSIENT));
-    return *this;
-  }
-  // True while a row is there.
-  bool Step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    const int code = sqlite3_extended_errcode(store_.db_);
-    Reset();
-    store_.Fail(code, "step");
-  }
-  void Run() {
-    while (Step()) {
-    }
-    Reset();
-  }
-  void Reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-  }
-  std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-  std::string_view Text(int column) const {
-    const auto* text = sqlite3_column_text(stmt_, column);
-    if (text == nullptr) return {};
-    return {reinterpret_cast<const char*>(text),
-            static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
-  }
-  std::string_view Blob(int column) const {
-    const void* blob = sqlite3_column_blob(stmt_, column);
-    if (blob == nullptr) return {};
-    return {static_cast<const char*>(blob),
-            static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
-  }
-
- private:
-  void Check(int rc) {
-    if (rc != SQLITE_OK) store_.Fail(rc, "bind");
-  }
-  const HistoryStore& store_;
-  sqlite3_stmt* stmt_ = nullptr;
-};
 
 namespace {
 
@@ -170,112 +92,50 @@ class ChainDecoder {
 
 HistoryStore::HistoryStore(std::filesystem::path file) : file_(std::move(file)) {}
 
-HistoryStore::~HistoryStore() {
-  begin_.reset();
-  commit_.reset();
-  rollback_.reset();
-  findMatch_.reset();
-  insertMatch_.reset();
-  insertSnapshot_.reset();
-  insertEvent_.reset();
-  sqlite3_close_v2(db_);
-}
-
-void HistoryStore::Fail(int code, std::string_view what) const {
-  std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-  throw HistoryError(code, message + " (" + std::string(what.substr(0, 60)) + ")");
-}
-
-void HistoryStore::Exec(const char* sql) {
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
-  if (rc != SQLITE_OK) {
-    const std::string message = error != nullptr ? error : sqlite3_errstr(rc);
-    sqlite3_free(error);
-    throw HistoryError(sqlite3_extended_errcode(db_), message);
-  }
-}
-
-void HistoryStore::Connect() {
-  // Made here first, so that it is owner-only from its first byte; SQLite gives its WAL
-  // companions the same permissions.
-  const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    throw HistoryError(SQLITE_CANTOPEN,
-                       "cannot open " + file_.string() + ": " + std::strerror(errno));
-  }
-  ::close(fd);
-  const int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc != SQLITE_OK) Fail(rc, "open");
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 5000);
-  // The check reads every page: a damaged file is found here, not in the middle of a day.
-  sqlite3_stmt* check = nullptr;
-  int code = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
-  std::string verdict;
-  if (code == SQLITE_OK) {
-    code = sqlite3_step(check);
-    if (code == SQLITE_ROW) {
-      const auto* text = sqlite3_column_text(check, 0);
-      verdict = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-      code = SQLITE_OK;
-    } else {
-      code = sqlite3_extended_errcode(db_);
-    }
-  }
-  sqlite3_finalize(check);
-  if (code != SQLITE_OK) Fail(code, "check");
-  if (verdict != "ok") throw HistoryError(SQLITE_CORRUPT, "check: " + verdict);
-  Exec("PRAGMA journal_mode=WAL");
-  // In WAL mode NORMAL loses no committed transaction when the process dies, only when the
-  // machine does, and spares a sync at every commit.
-  Exec("PRAGMA synchronous=NORMAL");
-}
+HistoryStore::~HistoryStore() = default;
 
 void HistoryStore::Migrate() {
-  Exec("BEGIN IMMEDIATE");
+  db_->Exec("BEGIN IMMEDIATE");
   try {
-    sqlite3_stmt* read = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &read, nullptr);
-    if (rc != SQLITE_OK) Fail(rc, "user_version");
-    int version = 0;
-    if (sqlite3_step(read) == SQLITE_ROW) version = sqlite3_column_int(read, 0);
-    sqlite3_finalize(read);
+    SqliteStatement read(*db_, "PRAGMA user_version");
+    std::int64_t version = 0;
+    if (read.Step()) version = read.Int(0);
+    read.Reset();
     if (version > kSchemaVersion) {
       throw HistoryError(SQLITE_ERROR, "the file is of a newer version (" +
                                            std::to_string(version) + ") of the history");
     }
-    for (int v = version; v < kSchemaVersion; ++v) {
-      Exec(kMigrations[static_cast<std::size_t>(v)]);
+    for (auto v = static_cast<int>(version); v < kSchemaVersion; ++v) {
+      db_->Exec(kMigrations[static_cast<std::size_t>(v)]);
     }
     if (version != kSchemaVersion) {
-      Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+      db_->Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
     }
-    Exec("COMMIT");
+    db_->Exec("COMMIT");
   } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
 }
 
 void HistoryStore::Prepare() {
-  begin_ = std::make_unique<Statement>(*this, "BEGIN IMMEDIATE");
-  commit_ = std::make_unique<Statement>(*this, "COMMIT");
-  rollback_ = std::make_unique<Statement>(*this, "ROLLBACK");
-  findMatch_ = std::make_unique<Statement>(*this, "SELECT key FROM matches WHERE id=? AND date=?");
-  insertMatch_ = std::make_unique<Statement>(
-      *this,
-      "INSERT INTO matches(id, my, date, league, home, away, kickoff) VALUES(?,?,?,?,?,?,?)");
-  insertSnapshot_ = std::make_unique<Statement>(
-      *this, "INSERT INTO snapshots(match, time, base, figures) VALUES(?,?,?,?)");
-  insertEvent_ = std::make_unique<Statement>(
-      *this, "INSERT INTO events(match, time, kind, figures) VALUES(?,?,?,?)");
-  lastSeq_ = std::make_unique<Statement>(*this, "SELECT COALESCE(MAX(seq), 0) FROM snapshots");
-  insertOneSnapshot_ = std::make_unique<Statement>(
-      *this, "INSERT INTO snapshots(seq, match, time, base, figures) VALUES(?,?,?,?,?)");
+  begin_ = std::make_unique<SqliteStatement>(*db_, "BEGIN IMMEDIATE");
+  commit_ = std::make_unique<SqliteStatement>(*db_, "COMMIT");
+  rollback_ = std::make_unique<SqliteStatement>(*db_, "ROLLBACK");
+  findMatch_ =
+      std::make_unique<SqliteStatement>(*db_, "SELECT key FROM matches WHERE id=? AND date=?");
+  insertMatch_ = std::make_unique<SqliteStatement>(
+      *db_, "INSERT INTO matches(id, my, date, league, home, away, kickoff) VALUES(?,?,?,?,?,?,?)");
+  insertSnapshot_ = std::make_unique<SqliteStatement>(
+      *db_, "INSERT INTO snapshots(match, time, base, figures) VALUES(?,?,?,?)");
+  insertEvent_ = std::make_unique<SqliteStatement>(
+      *db_, "INSERT INTO events(match, time, kind, figures) VALUES(?,?,?,?)");
+  lastSeq_ = std::make_unique<SqliteStatement>(*db_, "SELECT COALESCE(MAX(seq), 0) FROM snapshots");
+  insertOneSnapshot_ = std::make_unique<SqliteStatement>(
+      *db_, "INSERT INTO snapshots(seq, match, time, base, figures) VALUES(?,?,?,?,?)");
   std::string many = "INSERT INTO snapshots(seq, match, time, base, figures) VALUES";
   for (std::size_t i = 0; i < kSnapshotBatch; ++i) many += i == 0 ? "(?,?,?,?,?)" : ",(?,?,?,?,?)";
-  insertSnapshots_ = std::make_unique<Statement>(*this, many.c_str());
+  insertSnapshots_ = std::make_unique<SqliteStatement>(*db_, many.c_str());
 }
 
 OpenedStore HistoryStore::Open(const std::filesystem::path& file, std::int64_t now) {
@@ -283,7 +143,8 @@ OpenedStore HistoryStore::Open(const std::filesystem::path& file, std::int64_t n
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::unique_ptr<HistoryStore> store(new HistoryStore(file));
     try {
-      store->Connect();
+      store->db_ = std::make_unique<SqliteDb>(
+          file, std::string(), SqliteDb::Options{.create = true, .check = true, .wal = true});
       store->Migrate();
       store->Prepare();
       opened.store = std::move(store);
@@ -310,7 +171,7 @@ OpenedStore HistoryStore::Open(const std::filesystem::path& file, std::int64_t n
 }
 
 void HistoryStore::SetMaxPageCount(int pages) {
-  Exec(("PRAGMA max_page_count=" + std::to_string(pages)).c_str());
+  db_->Exec(("PRAGMA max_page_count=" + std::to_string(pages)).c_str());
 }
 
 void HistoryStore::Begin() {
@@ -331,7 +192,7 @@ void HistoryStore::Rollback() noexcept {
   nextSeq_ = 0;
   for (const std::string& name : pendingKeys_) matchKeys_.erase(name);
   pendingKeys_.clear();
-  if (sqlite3_get_autocommit(db_) != 0) return;
+  if (!db_->InTransaction()) return;
   try {
     rollback_->Run();
   } catch (const HistoryError&) {
@@ -357,10 +218,10 @@ std::int64_t HistoryStore::MatchKey(const MatchIdentity& identity) {
         .Bind(6, identity.away)
         .Bind(7, identity.kickoff)
         .Run();
-    key = sqlite3_last_insert_rowid(db_);
+    key = db_->LastInsertRowid();
   }
   // A key made in a transaction that is then rolled back is gone; the cache must not keep it.
-  if (sqlite3_get_autocommit(db_) == 0) {
+  if (db_->InTransaction()) {
     pendingKeys_.push_back(name);
   }
   matchKeys_.emplace(std::move(name), key);
@@ -369,10 +230,10 @@ std::int64_t HistoryStore::MatchKey(const MatchIdentity& identity) {
 
 std::int64_t HistoryStore::AddSnapshot(std::int64_t match, std::int64_t time, std::int64_t base,
                                        std::string_view figures) {
-  if (sqlite3_get_autocommit(db_) != 0) {
+  if (!db_->InTransaction()) {
     // Outside a transaction the row is its own.
     insertSnapshot_->Bind(1, match).Bind(2, time).Bind(3, base).BindBlob(4, figures).Run();
-    return sqlite3_last_insert_rowid(db_);
+    return db_->LastInsertRowid();
   }
   if (nextSeq_ == 0) {
     lastSeq_->Step();
@@ -385,7 +246,7 @@ std::int64_t HistoryStore::AddSnapshot(std::int64_t match, std::int64_t time, st
 }
 
 void HistoryStore::FlushSnapshots() {
-  const auto bind = [](Statement& statement, int first, const PendingSnapshot& row) {
+  const auto bind = [](SqliteStatement& statement, int first, const PendingSnapshot& row) {
     statement.Bind(first, row.seq)
         .Bind(first + 1, row.match)
         .Bind(first + 2, row.time)
@@ -422,19 +283,19 @@ void HistoryStore::AddEvent(std::int64_t match, std::int64_t time, EventKind kin
 int HistoryStore::Prune(std::int64_t before) {
   Begin();
   try {
-    Statement stale(*this,
-                    "CREATE TEMP TABLE IF NOT EXISTS stale(key INTEGER PRIMARY KEY);"
-                    "");
+    SqliteStatement stale(*db_,
+                          "CREATE TEMP TABLE IF NOT EXISTS stale(key INTEGER PRIMARY KEY);"
+                          "");
     stale.Run();
-    Exec("DELETE FROM temp.stale");
+    db_->Exec("DELETE FROM temp.stale");
     // One pass over the snapshots, not one a match.
-    Statement collect(*this,
-                      "INSERT INTO temp.stale SELECT key FROM matches EXCEPT"
-                      " SELECT match FROM snapshots WHERE time>=?1 EXCEPT"
-                      " SELECT match FROM events WHERE time>=?1");
+    SqliteStatement collect(*db_,
+                            "INSERT INTO temp.stale SELECT key FROM matches EXCEPT"
+                            " SELECT match FROM snapshots WHERE time>=?1 EXCEPT"
+                            " SELECT match FROM events WHERE time>=?1");
     collect.Bind(1, before).Run();
-    const int count = sqlite3_changes(db_);
-    Exec(
+    const int count = db_->Changes();
+    db_->Exec(
         "DELETE FROM snapshots WHERE match IN (SELECT key FROM temp.stale);"
         "DELETE FROM events WHERE match IN (SELECT key FROM temp.stale);"
         "DELETE FROM matches WHERE key IN (SELECT key FROM temp.stale);"
@@ -449,7 +310,7 @@ int HistoryStore::Prune(std::int64_t before) {
 }
 
 std::optional<std::int64_t> HistoryStore::FindMatch(std::string_view id) {
-  Statement find(*this, "SELECT key FROM matches WHERE id=? ORDER BY key DESC LIMIT 1");
+  SqliteStatement find(*db_, "SELECT key FROM matches WHERE id=? ORDER BY key DESC LIMIT 1");
   find.Bind(1, id);
   std::optional<std::int64_t> key;
   if (find.Step()) key = find.Int(0);
@@ -458,8 +319,8 @@ std::optional<std::int64_t> HistoryStore::FindMatch(std::string_view id) {
 }
 
 std::optional<MatchIdentity> HistoryStore::Identity(std::int64_t match) {
-  Statement read(*this,
-                 "SELECT id, my, date, league, home, away, kickoff FROM matches WHERE key=?");
+  SqliteStatement read(*db_,
+                       "SELECT id, my, date, league, home, away, kickoff FROM matches WHERE key=?");
   read.Bind(1, match);
   std::optional<MatchIdentity> identity;
   if (read.Step()) {
@@ -474,9 +335,9 @@ std::optional<MatchIdentity> HistoryStore::Identity(std::int64_t match) {
 
 std::vector<StoredSnapshot> HistoryStore::Snapshots(std::int64_t match) {
   FlushSnapshots();  // an open transaction reads its own snapshots too
-  Statement read(*this,
-                 "SELECT seq, time, base, figures FROM snapshots WHERE match=?1 AND seq>="
-                 "(SELECT MIN(seq) FROM snapshots WHERE match=?1 AND base=0) ORDER BY seq");
+  SqliteStatement read(*db_,
+                       "SELECT seq, time, base, figures FROM snapshots WHERE match=?1 AND seq>="
+                       "(SELECT MIN(seq) FROM snapshots WHERE match=?1 AND base=0) ORDER BY seq");
   read.Bind(1, match);
   ChainDecoder decoder;
   std::vector<StoredSnapshot> snapshots;
@@ -494,7 +355,8 @@ std::vector<StoredSnapshot> HistoryStore::Snapshots(std::int64_t match) {
 }
 
 std::vector<StoredEvent> HistoryStore::Events(std::int64_t match) {
-  Statement read(*this, "SELECT time, kind, figures FROM events WHERE match=? ORDER BY time, seq");
+  SqliteStatement read(*db_,
+                       "SELECT time, kind, figures FROM events WHERE match=? ORDER BY time, seq");
   read.Bind(1, match);
   std::vector<StoredEvent> events;
   while (read.Step()) {
@@ -512,9 +374,10 @@ void HistoryStore::ForEachSnapshotSince(std::int64_t since, const SnapshotVisito
   FlushSnapshots();
   std::unordered_map<std::int64_t, MatchIdentity> identities;
   {
-    Statement read(*this,
-                   "SELECT key, id, my, date, league, home, away, kickoff FROM matches WHERE key"
-                   " IN (SELECT DISTINCT match FROM snapshots WHERE time>=?)");
+    SqliteStatement read(
+        *db_,
+        "SELECT key, id, my, date, league, home, away, kickoff FROM matches WHERE key"
+        " IN (SELECT DISTINCT match FROM snapshots WHERE time>=?)");
     read.Bind(1, since);
     while (read.Step()) {
       identities.emplace(read.Int(0),
@@ -525,9 +388,9 @@ void HistoryStore::ForEachSnapshotSince(std::int64_t since, const SnapshotVisito
     }
     read.Reset();
   }
-  Statement read(*this,
-                 "SELECT seq, match, time, base, figures FROM snapshots WHERE match IN"
-                 " (SELECT DISTINCT match FROM snapshots WHERE time>=?) ORDER BY seq");
+  SqliteStatement read(*db_,
+                       "SELECT seq, match, time, base, figures FROM snapshots WHERE match IN"
+                       " (SELECT DISTINCT match FROM snapshots WHERE time>=?) ORDER BY seq");
   read.Bind(1, since);
   ChainDecoder decoder;
   SnapshotFigures figures;

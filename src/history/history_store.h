@@ -1,32 +1,19 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "history/snapshot.h"
+#include "history/sqlite_db.h"
 
 namespace zelko::history {
-
-// A failure of the store (its SQLite result code kept), which the caller turns into the
-// history being off.
-class HistoryError : public std::runtime_error {
- public:
-  HistoryError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
-  int code() const { return code_; }
-
- private:
-  int code_;
-};
 
 struct StoredSnapshot {
   std::int64_t time = 0;  // seconds since the epoch
@@ -100,16 +87,12 @@ class HistoryStore {
   void ForEachSnapshotSince(std::int64_t since, const SnapshotVisitor& visit);
 
  private:
-  class Statement;
   explicit HistoryStore(std::filesystem::path file);
-  void Connect();
   void Migrate();
-  void Exec(const char* sql);
   void Prepare();
-  [[noreturn]] void Fail(int code, std::string_view what) const;
 
   std::filesystem::path file_;
-  sqlite3* db_ = nullptr;
+  std::unique_ptr<SqliteDb> db_;  // before the statements, which go first
   // The snapshots of the open transaction wait here and go to SQLite kSnapshotBatch at a time,
   // as one statement of as many rows: running a statement, not the row it adds, is most of an
   // insert's cost. Their sequence numbers are given here, on from the store's last one, which
@@ -126,8 +109,8 @@ class HistoryStore {
   std::vector<PendingSnapshot> pendingSnapshots_;
   std::int64_t nextSeq_ = 0;  // 0: not read yet in this transaction
 
-  std::unique_ptr<Statement> begin_, commit_, rollback_, findMatch_, insertMatch_, insertSnapshot_,
-      insertEvent_, lastSeq_, insertOneSnapshot_, insertSnapshots_;
+  std::unique_ptr<SqliteStatement> begin_, commit_, rollback_, findMatch_, insertMatch_,
+      insertSnapshot_, insertEvent_, lastSeq_, insertOneSnapshot_, insertSnapshots_;
   std::unordered_map<std::string, std::int64_t> matchKeys_;  // ID and date -> key
   std::vector<std::string> pendingKeys_;                     // entered in the open transaction
 };

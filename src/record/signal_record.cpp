@@ -5,61 +5,6 @@
 
 namespace zelko::record {
 
-class SignalRecord::Statement {
- public:
-  Statement(const SignalRecord& record, const char* sql) : record_(record) {
-    const int rc =
-        sqlite3_prepare_v3(record.db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
-    if (rc != SQLITE_OK) record.Fail(rc, sql);
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  Statement& Bind(int index, std::int64_t value) {
-    Check(sqlite3_bind_int64(stmt_, index, value));
-    return *this;
-  }
-  Statement& Bind(int index, std::string_view text) {
-    // An empty view may have no data, which SQLite would take for NULL.
-    Check(sqlite3_bind_text(stmt_, index, text.empty() ? "" : text.data(),
-                            static_cast<int>(text.size()), SQLITE_TRANSIENT));
-    return *this;
-  }
-  bool Step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    const int code = sqlite3_extended_errcode(record_.db_);
-    Reset();
-    record_.Fail(code, "step");
-  }
-  void Run() {
-    while (Step()) {
-    }
-    Reset();
-  }
-  void Reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-  }
-  std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-  double Real(int column) const { return sqlite3_column_double(stmt_, column); }
-  std::string Text(int column) const {
-    const auto* text = sqlite3_column_text(stmt_, column);
-    if (text == nullptr) return {};
-    return {reinterpret_cast<const char*>(text),
-            static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
-  }
-
- private:
-  void Check(int rc) {
-    if (rc != SQLITE_OK) record_.Fail(rc, "bind");
-  }
-  const SignalRecord& record_;
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
 namespace {
 
 constexpr const char* kSchema =
@@ -87,45 +32,19 @@ constexpr std::int64_t kDay = 24 * 60 * 60;
 
 SignalRecord::SignalRecord(std::filesystem::path file) : file_(std::move(file)) {}
 
-SignalRecord::~SignalRecord() {
-  begin_.reset();
-  commit_.reset();
-  rollback_.reset();
-  insert_.reset();
-  update_.reset();
-  remove_.reset();
-  sqlite3_close_v2(db_);
-}
-
-void SignalRecord::Fail(int code, std::string_view what) const {
-  std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-  throw history::HistoryError(
-      code, "signal record: " + message + " (" + std::string(what.substr(0, 60)) + ")");
-}
-
-void SignalRecord::Exec(const char* sql) {
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
-  if (rc != SQLITE_OK) {
-    const std::string message = error != nullptr ? error : sqlite3_errstr(rc);
-    sqlite3_free(error);
-    throw history::HistoryError(sqlite3_extended_errcode(db_), "signal record: " + message);
-  }
-}
+SignalRecord::~SignalRecord() = default;
 
 std::unique_ptr<SignalRecord> SignalRecord::Open(const std::filesystem::path& file) {
   std::unique_ptr<SignalRecord> record(new SignalRecord(file));
-  const int rc = sqlite3_open_v2(file.c_str(), &record->db_, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc != SQLITE_OK) record->Fail(rc, "open");
-  sqlite3_extended_result_codes(record->db_, 1);
-  sqlite3_busy_timeout(record->db_, 5000);
   // The file is in WAL mode (the history's); as the history's connection, a commit waits for
   // no sync: only a crash of the machine, not of the process, loses the last ones.
-  record->Exec("PRAGMA synchronous=NORMAL");
-  record->Exec("BEGIN IMMEDIATE");
+  record->db_ =
+      std::make_unique<history::SqliteDb>(file, "signal record: ", history::SqliteDb::Options{});
+  history::SqliteDb& db = *record->db_;
+  db.Exec("BEGIN IMMEDIATE");
   try {
-    record->Exec(kSchema);
-    Statement version(*record, "SELECT MAX(version) FROM record_schema");
+    db.Exec(kSchema);
+    history::SqliteStatement version(db, "SELECT MAX(version) FROM record_schema");
     std::int64_t found = 0;
     if (version.Step()) found = version.Int(0);
     version.Reset();
@@ -134,28 +53,28 @@ std::unique_ptr<SignalRecord> SignalRecord::Open(const std::filesystem::path& fi
           SQLITE_ERROR, "the signal record is of a newer version (" + std::to_string(found) + ")");
     }
     if (found < kSchemaVersion) {
-      record->Exec("DELETE FROM record_schema");
-      record->Exec(
-          ("INSERT INTO record_schema VALUES(" + std::to_string(kSchemaVersion) + ")").c_str());
+      db.Exec("DELETE FROM record_schema");
+      db.Exec(("INSERT INTO record_schema VALUES(" + std::to_string(kSchemaVersion) + ")").c_str());
     }
-    record->Exec("COMMIT");
+    db.Exec("COMMIT");
   } catch (...) {
-    sqlite3_exec(record->db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
-  record->begin_ = std::make_unique<Statement>(*record, "BEGIN IMMEDIATE");
-  record->commit_ = std::make_unique<Statement>(*record, "COMMIT");
-  record->rollback_ = std::make_unique<Statement>(*record, "ROLLBACK");
-  record->insert_ = std::make_unique<Statement>(
-      *record,
+  record->begin_ = std::make_unique<history::SqliteStatement>(db, "BEGIN IMMEDIATE");
+  record->commit_ = std::make_unique<history::SqliteStatement>(db, "COMMIT");
+  record->rollback_ = std::make_unique<history::SqliteStatement>(db, "ROLLBACK");
+  record->insert_ = std::make_unique<history::SqliteStatement>(
+      db,
       "INSERT INTO record_signals(match_id, date, league, home, away, kickoff, kind, source,"
       " selection, odds, money, time, day, status, closing, result, score, graded_at)"
       " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-  record->update_ = std::make_unique<Statement>(
-      *record,
+  record->update_ = std::make_unique<history::SqliteStatement>(
+      db,
       "UPDATE record_signals SET selection=?2, odds=?3, time=?4, day=?5, status=?6, closing=?7,"
       " result=?8, score=?9, graded_at=?10 WHERE seq=?1");
-  record->remove_ = std::make_unique<Statement>(*record, "DELETE FROM record_signals WHERE seq=?");
+  record->remove_ =
+      std::make_unique<history::SqliteStatement>(db, "DELETE FROM record_signals WHERE seq=?");
   for (Signal& signal : record->Signals()) {
     if (signal.result == Result::kOpen) {
       record->open_[signal.matchId].push_back(std::move(signal));
@@ -173,7 +92,7 @@ void SignalRecord::Commit() {
 }
 
 void SignalRecord::Rollback() noexcept {
-  if (sqlite3_get_autocommit(db_) == 0) {
+  if (db_->InTransaction()) {
     try {
       rollback_->Run();
     } catch (const history::HistoryError&) {
@@ -212,7 +131,7 @@ void SignalRecord::Add(Signal& signal) {
       .Bind(17, signal.score)
       .Bind(18, signal.gradedAt)
       .Run();
-  signal.seq = sqlite3_last_insert_rowid(db_);
+  signal.seq = db_->LastInsertRowid();
   if (signal.result == Result::kOpen) open_[signal.matchId].push_back(signal);
 }
 
@@ -351,7 +270,7 @@ std::vector<Signal> SignalRecord::Signals(std::string_view fromDay, std::string_
   std::string sql = std::string("SELECT ") + kColumns + " FROM record_signals WHERE day>=?1";
   if (!toDay.empty()) sql += " AND day<=?2";
   sql += " ORDER BY time, seq";
-  Statement read(*this, sql.c_str());
+  history::SqliteStatement read(*db_, sql.c_str());
   read.Bind(1, fromDay);
   if (!toDay.empty()) read.Bind(2, toDay);
   std::vector<Signal> signals;
@@ -407,7 +326,7 @@ std::vector<Aggregate> SignalRecord::Aggregates(GroupBy by, std::string_view fro
                     " FROM record_signals WHERE day>=?1";
   if (!toDay.empty()) sql += " AND day<=?2";
   sql += " GROUP BY 1 ORDER BY 1";
-  Statement read(*this, sql.c_str());
+  history::SqliteStatement read(*db_, sql.c_str());
   read.Bind(1, fromDay);
   if (!toDay.empty()) read.Bind(2, toDay);
   std::vector<std::pair<std::string, Tally>> groups;

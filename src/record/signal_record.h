@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "history/history_store.h"
+#include "history/sqlite_db.h"
 #include "record/aggregates.h"
 #include "record/signal.h"
 
@@ -72,16 +71,13 @@ class SignalRecord {
                                     std::string_view toDay = {});
 
  private:
-  class Statement;
   explicit SignalRecord(std::filesystem::path file);
-  void Exec(const char* sql);
   void Write(const Signal& signal);  // the result, closing and score of a stored signal
   void Remove(std::int64_t seq);
-  [[noreturn]] void Fail(int code, std::string_view what) const;
 
   std::filesystem::path file_;
-  sqlite3* db_ = nullptr;
-  std::unique_ptr<Statement> begin_, commit_, rollback_, insert_, update_, remove_;
+  std::unique_ptr<history::SqliteDb> db_;  // before the statements, which go first
+  std::unique_ptr<history::SqliteStatement> begin_, commit_, rollback_, insert_, update_, remove_;
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const {

@@ -6,11 +6,12 @@
 
 #include "app/form_harness.h"
 #include "history/history_fixture.h"
+#include "support/temp_dir.h"
 
 namespace zelko {
 namespace {
 
-using history::testing::TempDir;
+using test::TempDir;
 using testing::Answer;
 using testing::Element;
 using testing::FormHarness;
@@ -48,7 +49,7 @@ class MarketRecorderTest : public ::testing::Test {
     return key ? history_->Store()->Events(*key) : std::vector<history::StoredEvent>{};
   }
 
-  TempDir temp_;
+  TempDir temp_{"zelko-recorder"};
   FormHarness h_;
   std::vector<std::string> notices_;
   std::int64_t now_ = kStart;

@@ -9,11 +9,12 @@
 #include "app/form_harness.h"
 #include "grid/columns.h"
 #include "history/history_fixture.h"
+#include "support/temp_dir.h"
 
 namespace zelko {
 namespace {
 
-using history::testing::TempDir;
+using test::TempDir;
 using testing::Answer;
 using testing::Element;
 using testing::FormHarness;
@@ -78,7 +79,7 @@ class SignalRecorderTest : public ::testing::Test {
     return out;
   }
 
-  TempDir temp_;
+  TempDir temp_{"zelko-recorder"};
   FormHarness h_;
   std::vector<std::string> notices_;
   std::int64_t now_ = kStart;

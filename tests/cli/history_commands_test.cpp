@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "cli/history_output.h"
 #include "cli/script.h"
+#include "grid/columns.h"
 #include "history/history_fixture.h"
 #include "history/market_history.h"
 #include "support/fake_platform.h"
+#include "support/temp_dir.h"
 
 namespace zelko::cli {
 namespace {
 
 using history::testing::FillBoard;
-using history::testing::TempDir;
+using test::TempDir;
 
 constexpr std::int64_t kNoon = 1'797'163'200;
 
@@ -51,7 +54,7 @@ class HistoryCommandsTest : public ::testing::Test {
                          kNoon + 300);
   }
 
-  TempDir temp_;
+  TempDir temp_{"zelko-cli-history"};
   history::HistoryOptions options_;
   GridTable rx_{"RX", RxColumns()};
   GridTable live_{"LiveGrid", LiveGridColumns()};
@@ -146,6 +149,33 @@ TEST_F(HistoryCommandsTest, ScriptDumpHistoryPrintsOneAdditiveLine) {
   EXPECT_EQ(lines[0]["events"].size(), 1U);
   EXPECT_EQ(lines[1]["match"], nullptr);
   EXPECT_TRUE(lines[1]["snapshots"].empty());
+}
+
+// A match the board showed without league, teams, kick-off or my ID: its history names them as
+// empty texts, in the dump's JSON as in the text's heading.
+TEST_F(HistoryCommandsTest, AMatchWithoutLeagueOrTeamsHasThemEmpty) {
+  const int row = rx_.AddRow();
+  rx_.SetCellText(col::RId, row, "2000");
+  rx_.SetCellText(col::RDate, row, "13.12.2026");
+  rx_.SetCellText(col::R_Status, row, "SOON");
+  {
+    auto history = history::MarketHistory::Start(options_, kNoon + 600, nullptr);
+    ASSERT_TRUE(history->Active());
+    history->RecordBoard(rx_, live_, kNoon + 600);
+  }
+  auto history = history::MarketHistory::Start(options_, kNoon + 700, nullptr);
+  ASSERT_TRUE(history->Active());
+  const auto line = HistoryDumpJson(history->Store(), "2000");
+  ASSERT_TRUE(line["match"].is_object()) << line.dump();
+  for (const char* key : {"my", "league", "home", "away", "kickoff"}) {
+    EXPECT_EQ(line["match"][key], "") << key;
+  }
+  EXPECT_EQ(line["match"]["id"], "2000");
+  EXPECT_EQ(line["snapshots"].size(), 1U);
+  std::ostringstream out, err;
+  ASSERT_EQ(RunHistoryCommand(options_, "2000", HistoryFormat::Text, kNoon + 700, out, err), 0)
+      << err.str();
+  EXPECT_TRUE(out.str().starts_with(" -   (, 13.12.2026 , ID 2000)\n")) << out.str();
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 #include "history/history_fixture.h"
 #include "history/history_store.h"
 #include "record/signal_record.h"
+#include "support/temp_dir.h"
 
 namespace zelko::cli {
 namespace {
 
-using history::testing::TempDir;
+using test::TempDir;
 
 constexpr std::int64_t kNoon = 1'797'163'200;
 
@@ -68,7 +69,7 @@ class RecordCommandTest : public ::testing::Test {
     return RunRecordCommand(options_, query, kNoon, out_, err_);
   }
 
-  TempDir temp_;
+  TempDir temp_{"zelko-cli-record"};
   history::HistoryOptions options_;
   std::ostringstream out_;
   std::ostringstream err_;

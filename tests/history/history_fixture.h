@@ -1,11 +1,9 @@
 #pragma once
 
 #include <sys/mount.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,27 +11,6 @@
 #include "history/snapshot.h"
 
 namespace zelko::history::testing {
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("zelko-history-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A small tmpfs mounted on a folder for a test (the machine's own limits, not a simulation),
 // unmounted at the end. Mounted() is false where the test may not mount.

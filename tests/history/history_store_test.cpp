@@ -12,12 +12,13 @@
 #include "history/data_dir.h"
 #include "history/snapshot_codec.h"
 #include "history_fixture.h"
+#include "support/temp_dir.h"
 
 namespace zelko::history {
 namespace {
 
+using test::TempDir;
 using testing::SampleFigures;
-using testing::TempDir;
 
 constexpr std::int64_t kNoon = 1'797'163'200;  // a Sunday noon, UTC
 
@@ -38,7 +39,7 @@ int64_t ScalarOf(const std::filesystem::path& file, const char* sql) {
 }
 
 TEST(HistoryStore, MakesAnOwnerOnlyFileInAnOwnerOnlyFolder) {
-  TempDir temp;
+  TempDir temp{"zelko-history"};
   const auto dir = temp.path() / "data" / "zelko";
   std::string error;
   ASSERT_TRUE(EnsurePrivateDir(dir, error)) << error;
@@ -99,7 +100,7 @@ TEST(HistoryStore, ResolvesTheDataFolderInOrder) {
 // read inside the transaction and a second transaction, every snapshot keeps its figures, its
 // order and its sequence number, which the next one names as its base.
 TEST(HistoryStore, SnapshotsStoredManyAStatementKeepTheirOrderAndTheirBases) {
-  TempDir temp;
+  TempDir temp{"zelko-history"};
   const auto file = temp.path() / kStoreFileName;
   constexpr int kFirst = 150;  // two statements of many rows and 22 single ones
   constexpr int kSecond = 70;
@@ -143,7 +144,7 @@ TEST(HistoryStore, SnapshotsStoredManyAStatementKeepTheirOrderAndTheirBases) {
 // Snapshots waiting for their statement go with a rolled-back transaction: none of them is
 // stored, and the next transaction numbers on from what the file holds.
 TEST(HistoryStore, ARolledBackTransactionStoresNoneOfItsSnapshots) {
-  TempDir temp;
+  TempDir temp{"zelko-history"};
   const auto file = temp.path() / kStoreFileName;
   OpenedStore opened = HistoryStore::Open(file, kNoon);
   ASSERT_TRUE(opened.store);
@@ -169,7 +170,7 @@ TEST(HistoryStore, ARolledBackTransactionStoresNoneOfItsSnapshots) {
 }
 
 TEST(HistoryStore, KeepsAMatchOnceAndItsSnapshotsAndEventsInTimeOrder) {
-  TempDir temp;
+  TempDir temp{"zelko-history"};
   const auto file = temp.path() / kStoreFileName;
   {
     OpenedStore opened = HistoryStore::Open(file, kNoon);
@@ -203,7 +204,7 @@ TEST(HistoryStore, KeepsAMatchOnceAndItsSnapshotsAndEventsInTimeOrder) {
 }
 
 TEST(HistoryStore, PrunesTheMatchesOfDaysPastTheKeptOnes) {
-  TempDir temp;
+  TempDir temp{"zelko-history"};
   const auto file = temp.path() / kStoreFileName;
   OpenedStore opened = HistoryStore::Open(file, kNoon);
   ASSERT_TRUE(opened.store);
@@ -237,7 +238,7 @@ TEST(HistoryStore, PrunesTheMatchesOfDaysPastTheKeptOnes) {
 }
 
 TEST(HistoryStore, ForgetsAMatchKeyOfATransactionRolledBack) {
-  TempDir temp;
+  TempDir temp{"zelko-history"};
   OpenedStore opened = HistoryStore::Open(temp.path() / kStoreFileName, kNoon);
   ASSERT_TRUE(opened.store);
   HistoryStore& store = *opened.store;

@@ -5,12 +5,13 @@
 #include "grid/columns.h"
 #include "history/grid_reading.h"
 #include "history_fixture.h"
+#include "support/temp_dir.h"
 
 namespace zelko::history {
 namespace {
 
+using test::TempDir;
 using testing::FillBoard;
-using testing::TempDir;
 
 constexpr std::int64_t kNoon = 1'797'163'200;
 
@@ -25,7 +26,7 @@ class MarketHistoryTest : public ::testing::Test {
     return key ? history.Store()->Snapshots(*key).size() : 0;
   }
 
-  TempDir temp_;
+  TempDir temp_{"zelko-history"};
   std::vector<std::string> notices_;
   GridTable rx_{"RX", RxColumns()};
   GridTable live_{"LiveGrid", LiveGridColumns()};

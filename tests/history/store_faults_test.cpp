@@ -17,14 +17,15 @@
 #include "history/market_history.h"
 #include "history/snapshot_codec.h"
 #include "history_fixture.h"
+#include "support/temp_dir.h"
 
 namespace zelko::history {
 namespace {
 
+using test::TempDir;
 using testing::FillBoard;
 using testing::SampleFigures;
 using testing::SmallDisk;
-using testing::TempDir;
 
 constexpr std::int64_t kNoon = 1'797'163'200;  // 2026-12-13 12:00:00 UTC
 
@@ -71,7 +72,7 @@ void WriteChain(HistoryStore& store, const std::string& id, int count) {
 }
 
 TEST(StoreFaults, AFileThatIsNotADatabaseIsMovedAsideAndANewStoreStarted) {
-  TempDir temp;
+  TempDir temp{"zelko-history"};
   const auto file = temp.path() / kStoreFileName;
   const std::string text(5000, 'x');
   std::ofstream(file) << text;
@@ -87,7 +88,7 @@ TEST(StoreFaults, AFileThatIsNotADatabaseIsMovedAsideAndANewStoreStarted) {
 }
 
 TEST(StoreFaults, ADamagedDatabaseIsMovedAsideAndANewStoreStarted) {
-  TempDir temp;
+  TempDir temp{"zelko-history"};
   const auto file = temp.path() / kStoreFileName;
   {
     OpenedStore opened = HistoryStore::Open(file, kNoon);
@@ -118,7 +119,7 @@ struct Notices {
 };
 
 TEST(StoreFaults, AFolderThatCannotBeMadeTurnsTheHistoryOffWithOneNotice) {
-  TempDir temp;
+  TempDir temp{"zelko-history"};
   std::ofstream(temp.path() / "plain-file") << "x";
   Notices notices;
   auto history = MarketHistory::Start({true, (temp.path() / "plain-file" / "zelko").string(), 30},
@@ -148,7 +149,7 @@ int RecordUntilOff(MarketHistory& history, int limit) {
 }
 
 TEST(StoreFaults, AReadOnlyFolderTurnsTheHistoryOffWithOneNotice) {
-  TempDir temp;
+  TempDir temp{"zelko-history"};
   SmallDisk disk(temp.path() / "disk", 4 << 20);
   if (!disk.Mounted()) GTEST_SKIP() << "this test may not mount a tmpfs";
   {
@@ -176,7 +177,7 @@ TEST(StoreFaults, AReadOnlyFolderTurnsTheHistoryOffWithOneNotice) {
 }
 
 TEST(StoreFaults, AFullDiskTurnsTheHistoryOffWithOneNotice) {
-  TempDir temp;
+  TempDir temp{"zelko-history"};
   SmallDisk disk(temp.path() / "disk", 160 << 10);
   if (!disk.Mounted()) GTEST_SKIP() << "this test may not mount a tmpfs";
   Notices notices;
@@ -192,7 +193,7 @@ TEST(StoreFaults, AFullDiskTurnsTheHistoryOffWithOneNotice) {
 
 TEST(StoreFaults, AStoreAtItsPageLimitTurnsTheHistoryOffWithOneNotice) {
   // The same as a full disk, where no tmpfs may be mounted: SQLite's own bound on the file.
-  TempDir temp;
+  TempDir temp{"zelko-history"};
   OpenedStore opened = HistoryStore::Open(temp.path() / kStoreFileName, kNoon);
   ASSERT_TRUE(opened.store);
   opened.store->SetMaxPageCount(30);
@@ -205,7 +206,7 @@ TEST(StoreFaults, AStoreAtItsPageLimitTurnsTheHistoryOffWithOneNotice) {
 }
 
 TEST(StoreFaults, AProcessKilledInAWriteLeavesEveryCommittedSnapshot) {
-  TempDir temp;
+  TempDir temp{"zelko-history"};
   const auto file = temp.path() / kStoreFileName;
   constexpr int kCommitted = 40;
   int ready[2];
@@ -252,7 +253,7 @@ TEST(StoreFaults, AProcessKilledInAWriteLeavesEveryCommittedSnapshot) {
 }
 
 TEST(StoreFaults, TwoProcessesOnOneStoreKeepEveryWriteOfBoth) {
-  TempDir temp;
+  TempDir temp{"zelko-history"};
   const auto file = temp.path() / kStoreFileName;
   { ASSERT_TRUE(HistoryStore::Open(file, kNoon).store); }
   constexpr int kEach = 150;

@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "history/history_fixture.h"
+#include "support/temp_dir.h"
 
 namespace zelko::record {
 namespace {
 
-using history::testing::TempDir;
+using test::TempDir;
 
 constexpr std::int64_t kNow = 1'800'000'000;
 
@@ -40,7 +41,7 @@ class SignalRecordTest : public ::testing::Test {
     return signal;
   }
 
-  TempDir dir_;
+  TempDir dir_{"zelko-record"};
   std::filesystem::path file_;
   std::unique_ptr<history::HistoryStore> store_;
   std::unique_ptr<SignalRecord> record_;
@@ -214,6 +215,103 @@ TEST_F(SignalRecordTest, TheStoreSumsTheAggregatesAsTheSignalsGiveThem) {
     EXPECT_GT(aggregate.voids, 0) << aggregate.group;
     EXPECT_GT(aggregate.clvCount, 0) << aggregate.group;
   }
+}
+
+// Counts with a raw connection of the test's own.
+std::int64_t ScalarOf(const std::filesystem::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  std::int64_t value = -1;
+  if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return value;
+}
+
+// A signal of a match the board showed without league, teams or kick-off: stored as '', read
+// back as "", and summed under a league of its own, "".
+TEST_F(SignalRecordTest, EmptyTextsAreStoredEmptyAndReadBackEmpty) {
+  Signal signal = Make("m1", SignalKind::kStrangeBet, 0, 2000);
+  signal.league.clear();
+  signal.home.clear();
+  signal.away.clear();
+  signal.kickoff.clear();
+  signal.status.clear();
+  record_->Add(signal);
+  Signal other = Make("m2", SignalKind::kBigBet, 1, 3000);
+  record_->Add(other);
+  EXPECT_EQ(record_->SettleMatch("m1", "FINISH", "1:0 (0:0)", kNow + 100), 1);
+
+  record_.reset();
+  record_ = SignalRecord::Open(file_);
+  const auto signals = record_->Signals(std::string_view{}, std::string_view{});
+  ASSERT_EQ(signals.size(), 2u);
+  EXPECT_EQ(signals[0].matchId, "m1");
+  EXPECT_EQ(signals[0].league, "");
+  EXPECT_EQ(signals[0].home, "");
+  EXPECT_EQ(signals[0].away, "");
+  EXPECT_EQ(signals[0].kickoff, "");
+  EXPECT_EQ(signals[0].status, "");
+  EXPECT_EQ(signals[0].source, "");
+  EXPECT_EQ(signals[0].result, Result::kWon);
+  const auto byLeague = record_->Aggregates(GroupBy::kLeague);
+  ASSERT_EQ(byLeague.size(), 3u);
+  EXPECT_EQ(byLeague[0].group, "");
+  EXPECT_EQ(byLeague[0].count, 1);
+  EXPECT_EQ(byLeague[1].group, "League");
+  EXPECT_EQ(byLeague[2].group, "all");
+  EXPECT_EQ(ScalarOf(file_,
+                     "SELECT COUNT(*) FROM record_signals WHERE league='' AND home='' AND away=''"
+                     " AND kickoff='' AND status='' AND source='' AND typeof(league)='text'"),
+            1);
+}
+
+// A NULL that another writer left in a text column (a table made without the NOT NULL
+// constraints) reads back as "", in the open signals read at the start as in the range.
+TEST_F(SignalRecordTest, ANullLeftInATextColumnReadsBackEmpty) {
+  record_.reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db,
+                   "DROP TABLE record_signals;"
+                   "CREATE TABLE record_signals(seq INTEGER PRIMARY KEY, match_id TEXT, date TEXT,"
+                   " league TEXT, home TEXT, away TEXT, kickoff TEXT, kind TEXT, source TEXT,"
+                   " selection TEXT, odds INTEGER, money INTEGER, time INTEGER, day TEXT,"
+                   " status TEXT, closing INTEGER, result TEXT, score TEXT, graded_at INTEGER);"
+                   "INSERT INTO record_signals VALUES(1, 'm1', NULL, NULL, NULL, NULL, NULL,"
+                   " 'strangebet', NULL, 'W1', 2000, NULL, 1800000000, '2027-01-15', NULL, NULL,"
+                   " 'open', NULL, NULL);",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+
+  record_ = SignalRecord::Open(file_);
+  const auto open = record_->OpenSignals();
+  ASSERT_EQ(open.size(), 1u);
+  const auto signals = record_->Signals();
+  ASSERT_EQ(signals.size(), 1u);
+  for (const Signal& signal : {open[0], signals[0]}) {
+    EXPECT_EQ(signal.matchId, "m1");
+    EXPECT_EQ(signal.date, "");
+    EXPECT_EQ(signal.league, "");
+    EXPECT_EQ(signal.home, "");
+    EXPECT_EQ(signal.away, "");
+    EXPECT_EQ(signal.kickoff, "");
+    EXPECT_EQ(signal.source, "");
+    EXPECT_EQ(signal.status, "");
+    EXPECT_EQ(signal.score, "");
+    EXPECT_EQ(signal.kind, SignalKind::kStrangeBet);
+    EXPECT_EQ(signal.odds, 2000);
+    EXPECT_EQ(signal.money, 0);
+  }
+  const auto byLeague = record_->Aggregates(GroupBy::kLeague);
+  ASSERT_EQ(byLeague.size(), 2u);
+  EXPECT_EQ(byLeague[0].group, "");
+  EXPECT_EQ(byLeague[0].open, 1);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace zelko::test {
 
 // What a child left when it ended.
@@ -262,26 +264,6 @@ class ChildProcess {
   std::string errors_;
   bool exited_ = false;
   int status_ = 0;
-};
-
-// A fresh, empty folder under the system's temporary folder, removed when the object goes.
-class TempDir {
- public:
-  explicit TempDir(const std::string& stem) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 // The peak resident memory of this process in kB (VmHWM), or -1.
