@@ -171,6 +171,7 @@ class ChainDecoder {
 HistoryStore::HistoryStore(std::filesystem::path file) : file_(std::move(file)) {}
 
 HistoryStore::~HistoryStore() {
+  checkpointer_.reset();  // a checkpoint that runs ends first; the close copies what is left
   begin_.reset();
   commit_.reset();
   rollback_.reset();
@@ -286,6 +287,12 @@ OpenedStore HistoryStore::Open(const std::filesystem::path& file, std::int64_t n
       store->Connect();
       store->Migrate();
       store->Prepare();
+      store->checkpointer_ = std::make_unique<Checkpointer>(file);
+      if (store->checkpointer_->Active()) {
+        store->checkpointer_->Watch(store->db_);
+      } else {
+        store->checkpointer_.reset();
+      }
       opened.store = std::move(store);
       return opened;
     } catch (const HistoryError& error) {
@@ -311,6 +318,18 @@ OpenedStore HistoryStore::Open(const std::filesystem::path& file, std::int64_t n
 
 void HistoryStore::SetMaxPageCount(int pages) {
   Exec(("PRAGMA max_page_count=" + std::to_string(pages)).c_str());
+}
+
+void HistoryStore::SetCheckpointPages(int pages) {
+  if (checkpointer_) {
+    checkpointer_->SetPages(pages);
+  } else {
+    sqlite3_wal_autocheckpoint(db_, pages);
+  }
+}
+
+void HistoryStore::SettleCheckpoint() {
+  if (checkpointer_) checkpointer_->Settle();
 }
 
 void HistoryStore::Begin() {
