@@ -11,6 +11,17 @@ time goals hold for both. Their growth is judged from memory, where both sizes s
 same place: back to back, the smaller day runs from the last-level cache and the larger one
 from memory, so that ratio measures the cache's size as much as the passes' growth; it is
 shown without a goal.
+
+Growth is the ratio of the two sizes' processor times, each the least of its repetitions
+(each repetition of a figure from memory is itself the mean of its passes). On a shared
+machine the wall-clock time of a pass is its processor time plus its waits for a core, and a
+pass of 5 to 80 ms at 5000 matches is put off by the scheduler far more often than one of a
+millisecond at 1000: the medians' wall-clock ratio moved by half a unit from run to run with
+the same code. The processor time holds the pass's own work, its waits on memory among it, and
+on a quiet machine is its wall-clock time. What is left to disturb it (interrupts, the others'
+use of the caches) only ever adds, so the least repetition is the pass's own cost; the
+repetitions of both sizes run interleaved over the same stretch of the machine. The medians'
+wall-clock ratio is shown beside it.
 """
 import json
 import statistics
@@ -40,6 +51,26 @@ def medians(path):
     return aggregated
 
 
+def minima(path):
+    """{(name, size): the least processor time of its repetitions, in ms}; the median's where
+    the file holds only aggregates."""
+    with open(path) as f:
+        data = json.load(f)
+    fastest, median = {}, {}
+    for b in data["benchmarks"]:
+        name, size = b["run_name"].split("/")[:2]
+        key = (name, int(size))
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+        value = b["cpu_time"] * scale
+        if b.get("run_type", "iteration") == "iteration":
+            fastest[key] = min(value, fastest.get(key, value))
+        elif b.get("aggregate_name") == "median":
+            median[key] = value
+    for key, value in median.items():
+        fastest.setdefault(key, value)
+    return fastest
+
+
 def main():
     stall = None
     if len(sys.argv) > 2 and sys.argv[1] == "--stall":
@@ -53,6 +84,8 @@ def main():
             m = json.loads(f.read().strip().splitlines()[-1])
         memory[m["matches"]] = m
     paint = medians(sys.argv[4]) if len(sys.argv) > 4 else {}
+    core_fastest = minima(sys.argv[1])
+    paint_fastest = minima(sys.argv[4]) if len(sys.argv) > 4 else {}
 
     rows = []  # (figure, size, shown, goal text, met or None)
 
@@ -126,21 +159,25 @@ def main():
         else:
             row("peak resident memory, RX + RX2 + live", size, shown)
 
-    # Growth from 1000 to 5000 matches.
-    growth = [("read today reply", core[("read_today", large)] / core[("read_today", small)])]
+    # Growth from 1000 to 5000 matches: the least processor times' ratio, the medians' wall-clock
+    # ratio beside it.
+    def growth_of(times, fastest, key):
+        low = fastest[(key, large)] / fastest[(key, small)]
+        mid = times[(key, large)] / times[(key, small)]
+        return low, f"{low:.2f} x (wall-clock medians {mid:.2f} x)"
+
+    growth = [("read today reply", *growth_of(core, core_fastest, "read_today"))]
     for label, key, _ in timed:
-        growth.append((f"{label}, from memory",
-                       core[("cold_" + key, large)] / core[("cold_" + key, small)]))
+        growth.append((f"{label}, from memory", *growth_of(core, core_fastest, "cold_" + key)))
     if ("paint_viewport", small) in paint and ("paint_viewport", large) in paint:
-        growth.append(("paint one viewport",
-                       paint[("paint_viewport", large)] / paint[("paint_viewport", small)]))
-    growth.append(("peak resident memory", memory[large]["peak_kb"] / memory[small]["peak_kb"]))
-    for label, ratio in growth:
-        row(f"growth: {label}", "5000/1000", f"{ratio:.2f} x", f"<= {GROWTH_LIMIT:g} x",
+        growth.append(("paint one viewport", *growth_of(paint, paint_fastest, "paint_viewport")))
+    ratio = memory[large]["peak_kb"] / memory[small]["peak_kb"]
+    growth.append(("peak resident memory", ratio, f"{ratio:.2f} x"))
+    for label, ratio, shown in growth:
+        row(f"growth: {label}", "5000/1000", shown, f"<= {GROWTH_LIMIT:g} x",
             ratio <= GROWTH_LIMIT)
     for label, key, _ in timed:
-        row(f"  growth: {label}, back to back", "5000/1000",
-            f"{core[(key, large)] / core[(key, small)]:.2f} x")
+        row(f"  growth: {label}, back to back", "5000/1000", growth_of(core, core_fastest, key)[1])
 
     headers = ("figure", "size", "median", "goal", "met")
     table = [(f, s, v, g, "-" if m is None else ("yes" if m else "no")) for f, s, v, g, m in rows]
