@@ -1,5 +1,9 @@
 // The market history's passes over a synthetic day:
-//   history_store_refresh  one money refresh stored, every match of the board changed
+//   history_store_refresh  one money refresh stored, every match of the board changed; its
+//                          counters give the median and the worst single pass of a repetition
+//                          (the worst is where a commit waited on a checkpoint)
+//   history_commit         the commit alone of a refresh of every match (the snapshots put to
+//                          the store untimed); counters: the median and the worst commit
 //   history_movers         `movers` over every match of the day (the last 15 minutes, top 10)
 //   history_load_today     a restart: today's snapshots read back into the movement
 //
@@ -11,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -20,7 +26,9 @@
 #include "feed/text.h"
 #include "grid/columns.h"
 #include "history/grid_reading.h"
+#include "history/history_store.h"
 #include "history/market_history.h"
+#include "history/snapshot_codec.h"
 
 namespace {
 
@@ -74,14 +82,82 @@ void StoreRefresh(benchmark::State& state, int matches) {
   std::int64_t now = kDayNoon;
   int round = 0;
   history->RecordBoard(boards.rx, boards.liveGrid, now);
+  std::vector<double> passes;
   for (auto _ : state) {
     state.PauseTiming();
     MoveEveryMatch(boards.rx, ++round);
     now += 300;
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     history->RecordBoard(boards.rx, boards.liveGrid, now);
+    passes.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   if (!history->Active()) state.SkipWithError("the history turned off");
+  if (!passes.empty()) {
+    std::sort(passes.begin(), passes.end());
+    state.counters["pass_median_ms"] = passes[passes.size() / 2];
+    state.counters["pass_worst_ms"] = passes.back();
+  }
+}
+
+// Each match's figures move as in `MoveEveryMatch` (new money on every selection, new odds on
+// one) and are stored as the difference from the last; only `Commit` is timed.
+void Commit(benchmark::State& state, int matches) {
+  ScratchDir dir;
+  auto opened = history::HistoryStore::Open(dir.path() / "market.sqlite", kDayNoon);
+  if (!opened.store) {
+    state.SkipWithError(opened.notice.c_str());
+    return;
+  }
+  history::HistoryStore& store = *opened.store;
+  std::vector<history::SnapshotFigures> figures(static_cast<std::size_t>(matches));
+  std::vector<std::int64_t> keys;
+  std::vector<std::int64_t> last(static_cast<std::size_t>(matches), 0);
+  store.Begin();
+  for (int m = 0; m < matches; ++m) {
+    auto& f = figures[static_cast<std::size_t>(m)];
+    f.status = "SOON";
+    for (std::size_t i = 0; i < history::kSelectionCount; ++i) {
+      f.odds[i] = 1500 + 37 * static_cast<std::int32_t>(i) + m % 300;
+      f.percent[i] = static_cast<std::int32_t>((i + static_cast<std::size_t>(m)) % 100);
+      f.money[i] = 1000 + m;
+    }
+    keys.push_back(store.MatchKey(
+        {std::to_string(100000 + m), "", "13.12.2026", "League", "Home", "Away", "18:30"}));
+  }
+  store.Commit();
+  std::int64_t now = kDayNoon;
+  int round = 0;
+  std::vector<double> commits;
+  for (auto _ : state) {
+    ++round;
+    now += 300;
+    store.Begin();
+    for (int m = 0; m < matches; ++m) {
+      const auto at = static_cast<std::size_t>(m);
+      history::SnapshotFigures next = figures[at];
+      for (std::size_t i = 0; i < history::kSelectionCount; ++i) {
+        next.money[i] += 10 + (m + round) % 50;
+      }
+      next.odds[static_cast<std::size_t>((m + round) % 13)] += 10;
+      last[at] =
+          store.AddSnapshot(keys[at], now, last[at], history::EncodeFigures(next, figures[at]));
+      figures[at] = std::move(next);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    store.Commit();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    commits.push_back(seconds * 1000);
+  }
+  if (!commits.empty()) {
+    std::sort(commits.begin(), commits.end());
+    state.counters["commit_median_ms"] = commits[commits.size() / 2];
+    state.counters["commit_worst_ms"] = commits.back();
+  }
 }
 
 // A day of a match's market: a point every five minutes since midnight, money on every
@@ -154,6 +230,11 @@ int main(int argc, char** argv) {
                                  [size](benchmark::State& s) { StoreRefresh(s, size); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark(("history_commit/" + n).c_str(),
+                                 [size](benchmark::State& s) { Commit(s, size); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(100);
     benchmark::RegisterBenchmark(("history_movers/" + n).c_str(),
                                  [size](benchmark::State& s) { Movers(s, size); })
         ->Unit(benchmark::kMillisecond)

@@ -23,6 +23,15 @@ def main():
         value = times[("history_store_refresh", size)]
         row("store one refresh, every match changed", size, f"{value:.2f} ms",
             goal and "<= 15 ms", None if goal is None else value <= goal)
+    with open(sys.argv[1]) as f:
+        commits = {b["run_name"].split("/")[1]: b for b in json.load(f)["benchmarks"]
+                   if b["run_name"].startswith("history_commit/")
+                   and b.get("aggregate_name") == "median"}
+    for size in (1000, 5000):
+        b = commits.get(str(size))
+        if b is not None:
+            row("  commit of a refresh alone, median / worst of 100", size,
+                f"{b['commit_median_ms']:.2f} / {b['commit_worst_ms']:.2f} ms")
     for size in (1000, 5000):
         goal = 20.0 if size == 5000 else None
         value = times[("history_movers", size)]

@@ -11,6 +11,16 @@ time goals hold for both. Their growth is judged from memory, where both sizes s
 same place: back to back, the smaller day runs from the last-level cache and the larger one
 from memory, so that ratio measures the cache's size as much as the passes' growth; it is
 shown without a goal.
+
+Growth is the ratio of the two sizes' medians of processor time (each repetition of a figure
+from memory is itself the mean of its passes). On a shared machine the wall-clock time of a
+pass is its processor time plus its waits for a core, and a pass of 5 to 80 ms at 5000 matches
+is put off by the scheduler far more often than one of a millisecond at 1000: the medians'
+wall-clock ratio moved by half a unit from run to run with the same code. The processor time
+holds the pass's own work, its waits on memory among it, and on a quiet machine is its
+wall-clock time. (The least repetition's processor time was tried too: the machine's speed
+moves in stretches, and the millisecond passes at 1000 matches more often fall whole into a
+fast one, which lifted the ratio.) The wall-clock medians' ratio is shown beside it.
 """
 import json
 import statistics
@@ -40,6 +50,25 @@ def medians(path):
     return aggregated
 
 
+def cpu_medians(path):
+    """{(name, size): the median processor time of its repetitions, in ms}."""
+    with open(path) as f:
+        data = json.load(f)
+    aggregated, runs = {}, {}
+    for b in data["benchmarks"]:
+        name, size = b["run_name"].split("/")[:2]
+        key = (name, int(size))
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+        value = b["cpu_time"] * scale
+        if b.get("aggregate_name") == "median":
+            aggregated[key] = value
+        elif b.get("run_type", "iteration") == "iteration":
+            runs.setdefault(key, []).append(value)
+    for key, values in runs.items():
+        aggregated.setdefault(key, statistics.median(values))
+    return aggregated
+
+
 def main():
     stall = None
     if len(sys.argv) > 2 and sys.argv[1] == "--stall":
@@ -53,6 +82,8 @@ def main():
             m = json.loads(f.read().strip().splitlines()[-1])
         memory[m["matches"]] = m
     paint = medians(sys.argv[4]) if len(sys.argv) > 4 else {}
+    core_cpu = cpu_medians(sys.argv[1])
+    paint_cpu = cpu_medians(sys.argv[4]) if len(sys.argv) > 4 else {}
 
     rows = []  # (figure, size, shown, goal text, met or None)
 
@@ -126,21 +157,25 @@ def main():
         else:
             row("peak resident memory, RX + RX2 + live", size, shown)
 
-    # Growth from 1000 to 5000 matches.
-    growth = [("read today reply", core[("read_today", large)] / core[("read_today", small)])]
+    # Growth from 1000 to 5000 matches: the ratio of the processor times' medians, that of the
+    # wall-clock medians beside it.
+    def growth_of(times, cpu, key):
+        ratio = cpu[(key, large)] / cpu[(key, small)]
+        wall = times[(key, large)] / times[(key, small)]
+        return ratio, f"{ratio:.2f} x (wall-clock {wall:.2f} x)"
+
+    growth = [("read today reply", *growth_of(core, core_cpu, "read_today"))]
     for label, key, _ in timed:
-        growth.append((f"{label}, from memory",
-                       core[("cold_" + key, large)] / core[("cold_" + key, small)]))
+        growth.append((f"{label}, from memory", *growth_of(core, core_cpu, "cold_" + key)))
     if ("paint_viewport", small) in paint and ("paint_viewport", large) in paint:
-        growth.append(("paint one viewport",
-                       paint[("paint_viewport", large)] / paint[("paint_viewport", small)]))
-    growth.append(("peak resident memory", memory[large]["peak_kb"] / memory[small]["peak_kb"]))
-    for label, ratio in growth:
-        row(f"growth: {label}", "5000/1000", f"{ratio:.2f} x", f"<= {GROWTH_LIMIT:g} x",
+        growth.append(("paint one viewport", *growth_of(paint, paint_cpu, "paint_viewport")))
+    ratio = memory[large]["peak_kb"] / memory[small]["peak_kb"]
+    growth.append(("peak resident memory", ratio, f"{ratio:.2f} x"))
+    for label, ratio, shown in growth:
+        row(f"growth: {label}", "5000/1000", shown, f"<= {GROWTH_LIMIT:g} x",
             ratio <= GROWTH_LIMIT)
     for label, key, _ in timed:
-        row(f"  growth: {label}, back to back", "5000/1000",
-            f"{core[(key, large)] / core[(key, small)]:.2f} x")
+        row(f"  growth: {label}, back to back", "5000/1000", growth_of(core, core_cpu, key)[1])
 
     headers = ("figure", "size", "median", "goal", "met")
     table = [(f, s, v, g, "-" if m is None else ("yes" if m else "no")) for f, s, v, g, m in rows]

@@ -92,7 +92,9 @@ class ChainDecoder {
 
 HistoryStore::HistoryStore(std::filesystem::path file) : file_(std::move(file)) {}
 
-HistoryStore::~HistoryStore() = default;
+HistoryStore::~HistoryStore() {
+  checkpointer_.reset();  // a checkpoint that runs ends first; the close copies what is left
+}
 
 void HistoryStore::Migrate() {
   db_->Exec("BEGIN IMMEDIATE");
@@ -147,6 +149,12 @@ OpenedStore HistoryStore::Open(const std::filesystem::path& file, std::int64_t n
           file, std::string(), SqliteDb::Options{.create = true, .check = true, .wal = true});
       store->Migrate();
       store->Prepare();
+      store->checkpointer_ = std::make_unique<Checkpointer>(file);
+      if (store->checkpointer_->Active()) {
+        store->checkpointer_->Watch(store->db_->Handle());
+      } else {
+        store->checkpointer_.reset();
+      }
       opened.store = std::move(store);
       return opened;
     } catch (const HistoryError& error) {
@@ -172,6 +180,18 @@ OpenedStore HistoryStore::Open(const std::filesystem::path& file, std::int64_t n
 
 void HistoryStore::SetMaxPageCount(int pages) {
   db_->Exec(("PRAGMA max_page_count=" + std::to_string(pages)).c_str());
+}
+
+void HistoryStore::SetCheckpointPages(int pages) {
+  if (checkpointer_) {
+    checkpointer_->SetPages(pages);
+  } else {
+    sqlite3_wal_autocheckpoint(db_->Handle(), pages);
+  }
+}
+
+void HistoryStore::SettleCheckpoint() {
+  if (checkpointer_) checkpointer_->Settle();
 }
 
 void HistoryStore::Begin() {

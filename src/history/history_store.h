@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "history/checkpointer.h"
 #include "history/snapshot.h"
 #include "history/sqlite_db.h"
 
@@ -56,6 +57,11 @@ class HistoryStore {
   const std::filesystem::path& File() const { return file_; }
   // Bounds the file to `pages` pages of the database: writes beyond fail as on a full disk.
   void SetMaxPageCount(int pages);
+  // The WAL's pages are copied back into the file off the committing thread (see
+  // checkpointer.h) once a commit leaves `pages` or more of them there.
+  void SetCheckpointPages(int pages);
+  // Waits until the checkpoints asked for by the commits so far have run.
+  void SettleCheckpoint();
 
   // One write transaction (taken at once, so that two writers never deadlock).
   void Begin();
@@ -113,6 +119,7 @@ class HistoryStore {
       insertSnapshot_, insertEvent_, lastSeq_, insertOneSnapshot_, insertSnapshots_;
   std::unordered_map<std::string, std::int64_t> matchKeys_;  // ID and date -> key
   std::vector<std::string> pendingKeys_;                     // entered in the open transaction
+  std::unique_ptr<Checkpointer> checkpointer_;  // null where it could not start: SQLite's own
 };
 
 }  // namespace zelko::history
