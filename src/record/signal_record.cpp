@@ -154,6 +154,9 @@ void SignalRecord::Remove(std::int64_t seq) {
 }
 
 void SignalRecord::NoteVerdict(Signal signal) {
+  // A board that still shows a match as to come a day after its kick-off (an old day's feed,
+  // a clock far off) would otherwise have a verdict added at every pass and voided at once.
+  if (Stale(signal, signal.time)) return;
   auto found = open_.find(signal.matchId);
   if (found != open_.end()) {
     std::vector<Signal>& signals = found->second;
@@ -245,13 +248,16 @@ int SignalRecord::SettleMatch(std::string_view matchId, std::string_view status,
   return graded;
 }
 
+bool SignalRecord::Stale(const Signal& signal, std::int64_t now) {
+  return now - KickoffTime(signal.date, signal.kickoff).value_or(signal.time) > kDay;
+}
+
 int SignalRecord::VoidStale(std::int64_t now) {
   int voided = 0;
   for (auto match = open_.begin(); match != open_.end();) {
     std::vector<Signal>& signals = match->second;
     for (auto it = signals.begin(); it != signals.end();) {
-      const std::int64_t start = KickoffTime(it->date, it->kickoff).value_or(it->time);
-      if (now - start <= kDay) {
+      if (!Stale(*it, now)) {
         ++it;
         continue;
       }

@@ -74,6 +74,9 @@ class SignalRecord {
   explicit SignalRecord(std::filesystem::path file);
   void Write(const Signal& signal);  // the result, closing and score of a stored signal
   void Remove(std::int64_t seq);
+  // Past grading at `now`: the match kicked off (or, with no kick-off known, was signalled)
+  // more than a day before.
+  static bool Stale(const Signal& signal, std::int64_t now);
 
   std::filesystem::path file_;
   std::unique_ptr<history::SqliteDb> db_;  // before the statements, which go first

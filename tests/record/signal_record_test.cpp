@@ -124,6 +124,31 @@ TEST_F(SignalRecordTest, AMatchNotFinishedWithinADayIsVoid) {
   EXPECT_EQ(signals[2].result, Result::kOpen);
 }
 
+TEST_F(SignalRecordTest, AVerdictOfAMatchPastGradingIsNotRecorded) {
+  // A board of an old day shows its matches as to come at every pass: nothing is added and
+  // voided again and again, and an open verdict is left to be voided once.
+  const auto kickingOff = [&](const char* id, SignalKind kind, int selection, std::int32_t odds,
+                              const char* date, std::int64_t time) {
+    Signal signal = Make(id, kind, selection, odds, time);
+    signal.date = date;
+    signal.kickoff = "12:00";
+    return signal;
+  };
+  record_->NoteVerdict(kickingOff("m1", SignalKind::kBukm, 0, 1900, "15.01.2027", kNow));
+  for (int pass = 1; pass <= 5; ++pass) {
+    const std::int64_t now = kNow + 2 * 86400 + pass * 60;
+    record_->NoteVerdict(kickingOff("m1", SignalKind::kBukm, 2, 4100 + pass, "15.01.2027", now));
+    record_->NoteVerdict(kickingOff("m2", SignalKind::kPeople, 1, 3300, "10.12.2026", now));
+    record_->VoidStale(now);
+  }
+  const auto signals = record_->Signals();
+  ASSERT_EQ(signals.size(), 1u);
+  EXPECT_EQ(signals[0].matchId, "m1");
+  EXPECT_EQ(signals[0].selection, 0);
+  EXPECT_EQ(signals[0].result, Result::kVoid);
+  EXPECT_TRUE(record_->OpenSignals().empty());
+}
+
 TEST_F(SignalRecordTest, SignalsOfADayRange) {
   for (int day = 0; day < 5; ++day) {
     Signal signal = Make("m", SignalKind::kAlert, 0, 2000, kNow + day * 86400);
