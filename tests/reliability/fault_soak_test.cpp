@@ -73,8 +73,9 @@ struct Service {
 class Twin {
  public:
   Twin(const test::TempDir& dir, const std::string& name, const std::string& hostPort)
-      : process_({ZELKO_CLI_PATH, "--service", hostPort}, dir.path(),
-                 dir.path() / (name + ".err")) {}
+      : process_({ZELKO_CLI_PATH, "--service", hostPort, "--data-dir",
+                  (dir.path() / (name + "-data")).string()},
+                 dir.path(), dir.path() / (name + ".err")) {}
 
   // Sends the lines, then "dump form", and waits for the form: gives how long it all took.
   std::chrono::milliseconds Run(const std::vector<std::string>& lines) {
