@@ -13,14 +13,10 @@ from memory, so that ratio measures the cache's size as much as the passes' grow
 shown without a goal.
 
 Growth is the ratio of the two sizes' medians of processor time (each repetition of a figure
-from memory is itself the mean of its passes). On a shared machine the wall-clock time of a
-pass is its processor time plus its waits for a core, and a pass of 5 to 80 ms at 5000 matches
-is put off by the scheduler far more often than one of a millisecond at 1000: the medians'
-wall-clock ratio moved by half a unit from run to run with the same code. The processor time
-holds the pass's own work, its waits on memory among it, and on a quiet machine is its
-wall-clock time. (The least repetition's processor time was tried too: the machine's speed
-moves in stretches, and the millisecond passes at 1000 matches more often fall whole into a
-fast one, which lifted the ratio.) The wall-clock medians' ratio is shown beside it.
+from memory is itself the mean of its passes), the wall-clock medians' ratio beside it: on a
+shared machine a pass of 5 to 80 ms waits for a core far more often than one of a millisecond,
+and the processor time holds the pass's own work, its waits on memory among it
+(bench/README.md tells how the measure was chosen).
 """
 import json
 import statistics
@@ -30,9 +26,9 @@ GROWTH_LIMIT = 5.5
 STALL_LIMIT_MS = 50.0
 
 
-def medians(path):
-    """{(name, size): median real time in ms} of a Google Benchmark JSON file: its median
-    aggregates, or with a single repetition the median of its runs."""
+def medians(path, field="real_time"):
+    """{(name, size): median time in ms} of a Google Benchmark JSON file, of `field` (real_time
+    or cpu_time): its median aggregates, or with a single repetition the median of its runs."""
     with open(path) as f:
         data = json.load(f)
     aggregated, runs = {}, {}
@@ -40,26 +36,7 @@ def medians(path):
         name, size = b["run_name"].split("/")[:2]
         key = (name, int(size))
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-        value = b["real_time"] * scale
-        if b.get("aggregate_name") == "median":
-            aggregated[key] = value
-        elif b.get("run_type", "iteration") == "iteration":
-            runs.setdefault(key, []).append(value)
-    for key, values in runs.items():
-        aggregated.setdefault(key, statistics.median(values))
-    return aggregated
-
-
-def cpu_medians(path):
-    """{(name, size): the median processor time of its repetitions, in ms}."""
-    with open(path) as f:
-        data = json.load(f)
-    aggregated, runs = {}, {}
-    for b in data["benchmarks"]:
-        name, size = b["run_name"].split("/")[:2]
-        key = (name, int(size))
-        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-        value = b["cpu_time"] * scale
+        value = b[field] * scale
         if b.get("aggregate_name") == "median":
             aggregated[key] = value
         elif b.get("run_type", "iteration") == "iteration":
@@ -82,8 +59,8 @@ def main():
             m = json.loads(f.read().strip().splitlines()[-1])
         memory[m["matches"]] = m
     paint = medians(sys.argv[4]) if len(sys.argv) > 4 else {}
-    core_cpu = cpu_medians(sys.argv[1])
-    paint_cpu = cpu_medians(sys.argv[4]) if len(sys.argv) > 4 else {}
+    core_cpu = medians(sys.argv[1], "cpu_time")
+    paint_cpu = medians(sys.argv[4], "cpu_time") if len(sys.argv) > 4 else {}
 
     rows = []  # (figure, size, shown, goal text, met or None)
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sqlite3.h>
 #include <sys/mount.h>
 
 #include <cstdint>
@@ -35,6 +36,19 @@ class SmallDisk {
   std::filesystem::path at_;
   bool mounted_ = false;
 };
+
+// A number a query gives, read through a raw connection of the test's own.
+inline std::int64_t ScalarOf(const std::filesystem::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  std::int64_t value = -1;
+  if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return value;
+}
 
 // Figures whose every field depends on `seed`, so that two seeds differ everywhere.
 inline SnapshotFigures SampleFigures(int seed) {

@@ -19,23 +19,12 @@ namespace {
 
 using test::TempDir;
 using testing::SampleFigures;
+using testing::ScalarOf;
 
 constexpr std::int64_t kNoon = 1'797'163'200;  // a Sunday noon, UTC
 
 MatchIdentity Match(const std::string& id, const std::string& date = "13.12.2026") {
   return {id, "my" + id, date, "Англия. Премьер-лига", "Arsenal", "Chelsea", "18:30"};
-}
-
-int64_t ScalarOf(const std::filesystem::path& file, const char* sql) {
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  sqlite3_stmt* stmt = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  std::int64_t value = -1;
-  if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int64(stmt, 0);
-  sqlite3_finalize(stmt);
-  sqlite3_close(db);
-  return value;
 }
 
 TEST(HistoryStore, MakesAnOwnerOnlyFileInAnOwnerOnlyFolder) {

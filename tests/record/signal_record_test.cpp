@@ -10,6 +10,7 @@
 namespace zelko::record {
 namespace {
 
+using history::testing::ScalarOf;
 using test::TempDir;
 
 constexpr std::int64_t kNow = 1'800'000'000;
@@ -240,19 +241,6 @@ TEST_F(SignalRecordTest, TheStoreSumsTheAggregatesAsTheSignalsGiveThem) {
     EXPECT_GT(aggregate.voids, 0) << aggregate.group;
     EXPECT_GT(aggregate.clvCount, 0) << aggregate.group;
   }
-}
-
-// Counts with a raw connection of the test's own.
-std::int64_t ScalarOf(const std::filesystem::path& file, const char* sql) {
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  sqlite3_stmt* stmt = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  std::int64_t value = -1;
-  if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int64(stmt, 0);
-  sqlite3_finalize(stmt);
-  sqlite3_close(db);
-  return value;
 }
 
 // A signal of a match the board showed without league, teams or kick-off: stored as '', read
