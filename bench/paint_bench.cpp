@@ -10,8 +10,8 @@
 // most odds, a money badge), as the window shows a day whose every match moved.
 //
 // filter_window: ApplyBoardFilter with the model and the card view on RX2, as in the window.
-// search_window/N/K: the same rebuild narrowed by a search, as a keystroke in the Find box
-// does it: K 0 a letter that most cards hold, K 1 a team's whole name that one or two hold.
+// search_window/N/K: the same rebuild narrowed by a search, as the Find box runs it once typing
+// pauses: K 0 a letter that most cards hold, K 1 a team's whole name that one or two hold.
 
 #include <benchmark/benchmark.h>
 
