@@ -15,22 +15,12 @@ namespace {
 using testing::Answer;
 using testing::Element;
 using testing::FormHarness;
+using testing::LaterMatch;
 using testing::LiveMatch;
 using testing::Reply;
 using testing::TodayMatch;
 
 constexpr std::int64_t kStart = 1'797'163'200;
-
-// TodayMatch's record five minutes later: 12000 on W1 where there was 5000.
-Element LaterMatch(const std::string& id, const std::string& home, const std::string& away) {
-  Element bfpr;
-  bfpr.Add("k1", "1.90").Add("pr1", "60").Add("s1", "12000");
-  bfpr.Add("kx", "3.60").Add("prx", "10").Add("sx", "2000");
-  bfpr.Add("k2", "3.50").Add("pr2", "30").Add("s2", "6000").Add("last", "13:05");
-  Element record = TodayMatch(id, "SOON", home, away);
-  record.Nested("bfpr", bfpr);
-  return record;
-}
 
 alerts::AlertSettings SpikesAndGoals() {
   alerts::AlertSettings s;

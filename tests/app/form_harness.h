@@ -74,6 +74,18 @@ inline Element TodayMatch(const std::string& id, const std::string& status, cons
   return record;
 }
 
+// TodayMatch's record a little later, as a money refresh reads it: newer odds and money (12000
+// on W1 where there was 5000).
+inline Element LaterMatch(const std::string& id, const std::string& home, const std::string& away) {
+  Element bfpr;
+  bfpr.Add("k1", "1.90").Add("pr1", "60").Add("s1", "12000");
+  bfpr.Add("kx", "3.60").Add("prx", "10").Add("sx", "2000");
+  bfpr.Add("k2", "3.50").Add("pr2", "30").Add("s2", "6000").Add("last", "13:05");
+  Element record = TodayMatch(id, "SOON", home, away);
+  record.Nested("bfpr", bfpr);
+  return record;
+}
+
 inline Element LiveMatch(const std::string& id, const std::string& home, const std::string& away,
                          const std::string& score, const std::string& minute) {
   Element record;
